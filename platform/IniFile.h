@@ -1,0 +1,73 @@
+#pragma once
+// An ini file held in memory: the constructor reads the whole file (a missing file gives an
+// empty object), the Write* calls change only the memory copy, and UpdateFile writes the whole
+// content back.
+//
+// Text form written: "[Section]" on its own line, then one "Key=Value" line per key with no
+// blanks around "=", and one empty line between two sections. Sections and keys keep the order
+// of the file read; new ones are appended at the end of the file or of their section. Lines this
+// class does not understand (comments, lines without "=") stay where they were and are written
+// back unchanged; empty lines are not kept, the writer puts its own between sections.
+//
+// Section and key names are compared without regard to ASCII letter case, so a hand-edited
+// "[window]" or "left=" still counts; the spelling already in the file is kept when such a key
+// is written. Blanks inside a key ("NodeHeight_Pin1:  AN") are part of it; blanks around a key
+// or a value in the file are not.
+//
+// Reading rules:
+//   ReadString  - the default only when the key is missing (an empty value reads as "").
+//   ReadInteger - the default when the key is missing or its text is not a decimal 32-bit
+//                 integer (an optional sign and digits only).
+//   ReadBool    - the default when the key is missing or empty; otherwise true exactly when the
+//                 first character is '1' ("1abc" is true, "true" and "yes" are false).
+// Booleans are written as "1" and "0", integers in decimal.
+//
+// Failures: the constructor throws std::runtime_error when the file exists but cannot be read;
+// UpdateFile throws std::runtime_error when the file (or its missing directory) cannot be
+// written, leaving whatever the file held before in place.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class IniFile {
+public:
+  explicit IniFile(const std::string& FileName);
+
+  std::string ReadString(const std::string& Section, const std::string& Ident,
+                         const std::string& Default) const;
+  int32_t ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) const;
+  bool ReadBool(const std::string& Section, const std::string& Ident, bool Default) const;
+
+  void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
+  void WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value);
+  void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
+
+  // Writes the whole content to FileName(), creating its directory when it is missing.
+  void UpdateFile();
+
+  const std::string& FileName() const { return FFileName; }
+
+private:
+  // One line of a section: a key with its value, or a line kept as it was read.
+  struct TIniLine {
+    bool IsKey = false;
+    std::string Key;
+    std::string Value; // the value, or the whole text of a kept line
+  };
+  struct TIniSection {
+    std::string Name;
+    bool HasHeader = true; // false only for lines that stood before the first section
+    std::vector<TIniLine> Lines;
+  };
+
+  void Parse(const std::string& Text);
+  const TIniSection* FindSection(const std::string& Section) const;
+  TIniSection* FindSection(const std::string& Section);
+  const TIniLine* FindKey(const std::string& Section, const std::string& Ident) const;
+  std::string ToText() const;
+
+  std::string FFileName;
+  std::vector<TIniSection> FSections;
+};
+
