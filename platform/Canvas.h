@@ -4,6 +4,7 @@
 // rely on. Colours are TColor values $00BBGGRR (red in the low byte).
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 using TColor = int32_t;
@@ -56,4 +57,13 @@ public:
   virtual void TextOut(int32_t X, int32_t Y, const std::string& Text) = 0;
   virtual int32_t TextWidth(const std::string& Text) = 0;
   virtual int32_t TextHeight(const std::string& Text) = 0;
+
+  // The pixels a primitive can reach: columns Left..Right-1, rows Top..Bottom-1. Painters use it
+  // to skip work that cannot change a pixel; a surface that does not know its bounds reports an
+  // unbounded area, so nothing is skipped.
+  virtual TRect ClipRect() const {
+    constexpr int32_t Lo = std::numeric_limits<int32_t>::min();
+    constexpr int32_t Hi = std::numeric_limits<int32_t>::max();
+    return {Lo, Lo, Hi, Hi};
+  }
 };
