@@ -1,0 +1,33 @@
+#include "StatusBar.h"
+
+#include <QLabel>
+
+TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent)
+{
+  setSizeGripEnabled(false);
+}
+
+int32_t TStatusBar::AddPanel(int32_t Width)
+{
+  auto* Label = new QLabel(this);
+  Label->setFixedWidth(Width);
+  Label->setFrameShape(QFrame::StyledPanel);
+  Label->setFrameShadow(QFrame::Sunken);
+  addWidget(Label);
+  FPanels.push_back(Label);
+  return PanelCount() - 1;
+}
+
+void TStatusBar::SetPanelText(int32_t Panel, const std::string& Text)
+{
+  if (Panel < 0 || Panel >= PanelCount())
+    return;
+  FPanels[static_cast<size_t>(Panel)]->setText(QString::fromStdString(Text));
+}
+
+std::string TStatusBar::PanelText(int32_t Panel) const
+{
+  if (Panel < 0 || Panel >= PanelCount())
+    return {};
+  return FPanels[static_cast<size_t>(Panel)]->text().toStdString();
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A status bar of fixed-width text panels addressed by number.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QStatusBar>
+
+class QLabel;
+
+class TStatusBar : public QStatusBar {
+  Q_OBJECT
+public:
+  explicit TStatusBar(QWidget* Parent = nullptr);
+
+  // Appends a panel of the given width in pixels; returns its number.
+  int32_t AddPanel(int32_t Width);
+  int32_t PanelCount() const { return static_cast<int32_t>(FPanels.size()); }
+  // Text of a panel; numbers outside the panels are ignored (read as "").
+  void SetPanelText(int32_t Panel, const std::string& Text);
+  std::string PanelText(int32_t Panel) const;
+
+private:
+  std::vector<QLabel*> FPanels;
+};
