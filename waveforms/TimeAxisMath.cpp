@@ -1,0 +1,75 @@
+#include "TimeAxisMath.h"
+
+#include <cmath>
+#include <limits>
+
+#include "NumberFormat.h"
+#include "WaveformUtils.h"
+#include "WaveformsEditorFrame.h"
+
+namespace {
+
+int32_t ClampToInt32(long double Value)
+{
+  if (Value <= static_cast<long double>(INT32_MIN))
+    return INT32_MIN;
+  if (Value >= static_cast<long double>(INT32_MAX))
+    return INT32_MAX;
+  return static_cast<int32_t>(Value);
+}
+
+} // namespace
+
+long double RoundHalfToEven(long double Value)
+{
+  if (!std::isfinite(Value))
+    return Value;
+  long double Whole = std::floor(Value);
+  const long double Fraction = Value - Whole; // exact: Whole and Value lie in the same binade
+  if (Fraction > 0.5L || (Fraction == 0.5L && std::fmod(Whole, 2.0L) != 0.0L))
+    Whole += 1.0L;
+  return Whole;
+}
+
+long double WheelZoom(long double Zoom, int32_t WheelDelta)
+{
+  const int32_t Q = WheelDelta / 48;
+  if (Q == 0)
+    return Zoom;
+  const long double Factor = WheelDelta > 0 ? static_cast<long double>(Q) : 1.0L / static_cast<long double>(Q);
+  const long double Next = Zoom * std::fabs(Factor);
+  if (!std::isfinite(Next) || !(Next > 0.0L))
+    return Zoom;
+  return Next;
+}
+
+int32_t ScrolledPosition(int32_t Position, int32_t Step)
+{
+  const int64_t Next = static_cast<int64_t>(Position) - static_cast<int64_t>(Step);
+  return ClampToInt32(static_cast<long double>(Next));
+}
+
+int32_t PanPosition(int32_t PanStartX, int32_t X, long double Zoom, int32_t PanStartPosition)
+{
+  const long double Dragged = static_cast<long double>(static_cast<int64_t>(PanStartX) - static_cast<int64_t>(X));
+  const long double Target = RoundHalfToEven(Dragged / Zoom + static_cast<long double>(PanStartPosition));
+  if (std::isnan(Target))
+    return PanStartPosition;
+  return ClampToInt32(Target);
+}
+
+std::string StripTimeText(int32_t X, int32_t StartMoment, long double Zoom, long double SamplePeriodNs)
+{
+  long double Time = PixelToMomentF(X, StartMoment, Zoom) * SamplePeriodNs;
+  std::string UnitText;
+  ScaleTimeUnit(Time, UnitText);
+  return FloatToStrF_Fixed(Time, 15, 7) + UnitText;
+}
+
+int32_t ListScrollBoundary(const std::vector<PVirtualNode>& Probes)
+{
+  for (size_t Y = 0; Y + 1 < Probes.size(); ++Y)
+    if (Probes[Y] && Probes[Y] != Probes[Y + 1])
+      return static_cast<int32_t>(Y);
+  return 0;
+}

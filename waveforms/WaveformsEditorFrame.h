@@ -1,0 +1,151 @@
+#pragma once
+// The waveform viewer: a header strip of column captions, below it a vertically scrolling area
+// with the signal list on the left and the waveform strip on the right, row beside row, and a
+// time scroll bar at the bottom.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QWidget>
+
+#include "Canvas.h"
+#include "InputState.h"
+#include "Timer.h"
+#include "VirtualTree.h"
+#include "WaveformDrawing.h"
+#include "WaveformUtils.h"
+
+class QCheckBox;
+class QScrollArea;
+class QScrollBar;
+class IniFile;
+class TStatusBar;
+
+namespace Ui {
+class FrameWaveformsEditor;
+}
+
+using TOnMenuPopup = std::function<void(TPoint APopupPoint)>;
+using TOnUpdatingPopupMenuItemsEnabledState = std::function<void(bool SignalIsEditing)>;
+using TOnUpdateListOfTransitionsFormWithSelectedSignal = std::function<void(PSignalRec AData)>;
+
+// Scales a time in nanoseconds to the largest unit it exceeds and names that unit.
+void ScaleTimeUnit(long double& Time, std::string& UnitText);
+
+class TFrameWaveformsEditor : public QWidget {
+  Q_OBJECT
+public:
+  explicit TFrameWaveformsEditor(QWidget* AOwner = nullptr);
+  ~TFrameWaveformsEditor() override;
+
+  // --- components and state (the host reaches several of these directly)
+  QScrollArea* scrboxWaveforms = nullptr;
+  QScrollBar* scrbarTimeWaveforms = nullptr;
+  TTimer* tmrPaintWaveforms = nullptr;
+  TTimer* tmrCtrlKey = nullptr;
+  QCheckBox* chkXes = nullptr;
+  TTimer* tmrMouseSelection = nullptr;
+  TStatusBar* FStatusBar = nullptr;
+  long double FZoom = 0.0L;
+  int32_t FCursorDrawX = 0;
+  int32_t FMainCursorX = 0;
+  PSignal FDraggedSignal = nullptr;
+  int32_t FDraggedEventIndex = 0;
+  bool FPanning = false;
+  int32_t FPanStartX = 0;
+  int32_t FPanStartPosition = 0;
+  bool FDragging = false;
+  bool FFillHigh = false;
+  int32_t FSpareValue = 0;
+  bool FNoEventUnderClick = false;
+  PVirtualNode FTreeMouseDownNode = nullptr;
+  long double FPopupTime = 0.0L;
+  PSignal FPopupSignal = nullptr;
+  int32_t FSelectedIndex = 0;
+  bool FCtrlDown = false;
+  bool FAltDown = false;
+  bool FForceGrid = false;
+  bool FInsertMode = false;
+  bool FAllowInsertMode = false;
+  TOnMenuPopup FOnMenuPopup;
+  TOnUpdatingPopupMenuItemsEnabledState FOnUpdatingPopupMenuItemsEnabledState;
+  TOnUpdateListOfTransitionsFormWithSelectedSignal FOnUpdateListOfTransitionsFormWithSelectedSignal;
+  long double FSamplePeriodNs = 0.0L;
+  TWaveformDrawing* WaveformDrawing = nullptr;
+  TVirtualStringTree* vstHeaderWaves = nullptr;
+  TVirtualStringTree* vstWaveformsEditor = nullptr;
+  QWidget* pnlWaveforms = nullptr;
+
+  // --- construction and layout
+  void InitWaveformsEditor();
+  void SyncColumnsWithHeader();
+  void vstHeaderWavesColumnResize(TVTHeader* Sender, TColumnIndex Column);
+  void vstWaveformsEditorColumnResize(TVTHeader* Sender, TColumnIndex Column);
+  bool GetShowXes() const;
+
+  // --- signal list
+  void AddSignal(PSignal ASignal);
+  void RemoveSignal(PSignal ASignal);
+  void GetSelectedSignalData(PSignalRec& AData);
+  void DoUpdateListOfTransitions(PVirtualNode ANode);
+  TSignalValueType GetSignalValueAtX(PSignal ASignal, int32_t X);
+  void SelectSignalByIndex(int32_t Index);
+  void SelectSignalAtY(int32_t Y);
+  void UpdateModifierKeys(bool CtrlDown, bool AltDown);
+  void LoadNodeHeights(IniFile& Ini);
+  void SaveNodeHeights(IniFile& Ini);
+
+  void vstWaveformsEditorAfterPaint(TBaseVirtualTree* Sender, TCanvas& TargetCanvas);
+  void vstWaveformsEditorClick(QObject* Sender);
+  void vstWaveformsEditorGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
+                                 TVSTTextType TextType, std::string& CellText);
+  void vstWaveformsEditorPaintText(TBaseVirtualTree* Sender, TCanvas& TargetCanvas, PVirtualNode Node,
+                                   TColumnIndex Column, TVSTTextType TextType);
+  void vstWaveformsEditorDragAllowed(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
+                                     bool& Allowed);
+  void vstWaveformsEditorDragOver(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, TDragState State,
+                                  const TPoint& Pt, TDropMode Mode, uint32_t& Effect, bool& Accept);
+  void vstWaveformsEditorDragDrop(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, const TPoint& Pt,
+                                  uint32_t& Effect, TDropMode Mode);
+  void vstWaveformsEditorKeyDown(QObject* Sender, uint16_t& Key, TShiftState Shift);
+  void vstWaveformsEditorKeyUp(QObject* Sender, uint16_t& Key, TShiftState Shift);
+  void vstWaveformsEditorMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void tmrMouseSelectionTimer(QObject* Sender);
+  void vstWaveformsEditorMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+
+  // --- time axis, wheel and status bar
+  void UpdateTimeRange();
+  int32_t GetMaxEventMoment();
+  void scrbarTimeWaveformsChange(QObject* Sender);
+  void vstWaveformsEditorMouseWheel(QObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                    bool& Handled);
+  void UpdateStatusBar(int32_t Mode, int32_t X);
+  int32_t GetListScrollOffset();
+
+  // --- strip mouse interaction and editing
+  void WaveformDrawingMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  void WaveformDrawingMouseMove(QObject* Sender, TShiftState Shift, int32_t X, int32_t Y);
+  void WaveformDrawingMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
+  bool FindEventNearX(TSignal& Signal, int32_t X, int32_t& Index);
+  void StartEditingSelectedSignal();
+  void StopEditingSelectedSignal();
+  void tmrCtrlKeyTimer(QObject* Sender);
+
+  // --- painting
+  void RepaintWaveforms();
+  void DrawAllWaveforms(TCanvas& Canvas);
+  void WaveformDrawingPaintAllWaveforms();
+  void tmrPaintWaveformsTimer(QObject* Sender);
+
+private:
+  void CreateRuntimeComponents();
+  // Keeps the panel as wide as the scroll area and as tall as its rows or the scroll area.
+  void FitPanelToContent();
+  // Keeps the anchored components' distances to the frame's edges.
+  void resizeEvent(QResizeEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  std::unique_ptr<Ui::FrameWaveformsEditor> ui;
+};
