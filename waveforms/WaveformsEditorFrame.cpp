@@ -22,7 +22,7 @@ constexpr int32_t DesignHeight = 382;
 constexpr int32_t PanelMinWidth = 1020;
 constexpr int32_t PanelMinHeight = 319;
 
-struct TColumnSpec {
+struct TColumnLayout {
   const char* Text;
   int32_t HeaderMin, HeaderMax, HeaderPosition, HeaderWidth;
   int32_t ListMin, ListMax, ListPosition, ListWidth;
@@ -30,7 +30,7 @@ struct TColumnSpec {
 
 // Column 2 ("Waveforms") is where the strip stands: fixed at 2000 in the header, a stub of at
 // most 10 pixels in the list.
-constexpr std::array<TColumnSpec, 4> Columns{{
+constexpr std::array<TColumnLayout, 4> Columns{{
     {"Index: Signal  (Size)  [Type]", 300, 10000, 0, 300, 300, 10000, 0, 300},
     {"Value", 70, 10000, 1, 70, 70, 10000, 1, 70},
     {"Waveforms", 2000, 2000, 3, 2000, 0, 10, 3, 10},
@@ -127,13 +127,13 @@ void TFrameWaveformsEditor::CreateRuntimeComponents()
   vstHeaderWaves->OnColumnResize = [this](TVTHeader* Sender, TColumnIndex Column) {
     vstHeaderWavesColumnResize(Sender, Column);
   };
-  for (const TColumnSpec& Spec : Columns) {
+  for (const TColumnLayout& Layout : Columns) {
     TVirtualTreeColumn& C = vstHeaderWaves->Header().AddColumn();
-    C.SetMinWidth(Spec.HeaderMin);
-    C.SetMaxWidth(Spec.HeaderMax);
-    C.SetPosition(static_cast<uint32_t>(Spec.HeaderPosition));
-    C.SetWidth(Spec.HeaderWidth);
-    C.SetText(Spec.Text);
+    C.SetMinWidth(Layout.HeaderMin);
+    C.SetMaxWidth(Layout.HeaderMax);
+    C.SetPosition(static_cast<uint32_t>(Layout.HeaderPosition));
+    C.SetWidth(Layout.HeaderWidth);
+    C.SetText(Layout.Text);
   }
 
   vstWaveformsEditor = new TVirtualStringTree(pnlWaveforms);
@@ -188,13 +188,13 @@ void TFrameWaveformsEditor::CreateRuntimeComponents()
     vstWaveformsEditorMouseWheel(Sender, Shift, WheelDelta, MousePos, Handled);
   };
   for (size_t I = 0; I < Columns.size(); ++I) {
-    const TColumnSpec& Spec = Columns[I];
+    const TColumnLayout& Layout = Columns[I];
     TVirtualTreeColumn& C = vstWaveformsEditor->Header().AddColumn();
-    C.SetMinWidth(Spec.ListMin);
-    C.SetMaxWidth(Spec.ListMax);
-    C.SetPosition(static_cast<uint32_t>(Spec.ListPosition));
-    C.SetWidth(Spec.ListWidth);
-    C.SetText(Spec.Text);
+    C.SetMinWidth(Layout.ListMin);
+    C.SetMaxWidth(Layout.ListMax);
+    C.SetPosition(static_cast<uint32_t>(Layout.ListPosition));
+    C.SetWidth(Layout.ListWidth);
+    C.SetText(Layout.Text);
     if (I == 0)
       C.SetOptions(coAllowClick | coDraggable | coEnabled | coParentBidiMode | coParentColor | coResizable |
                    coShowDropMark | coVisible | coFixed | coAllowFocus);
