@@ -27,5 +27,5 @@ int32_t ShowMessageBox(QWidget* Owner, const std::string& Text, const std::strin
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler Handler);
 
 // The application's title: its display name, which without one set is the executable's file
-// name without extension.
+// name (Qt keeps an extension there; the program's executable has none).
 std::string ApplicationTitle();

@@ -418,8 +418,10 @@ void TVirtualStringTree::SetSelected(PVirtualNode Node, bool Value)
 {
   if (!Node)
     return;
-  if (Value && FSelected != Node) {
+  if (Value && (FSelected != Node || FFocused != Node)) {
+    // One row at a time: the keyboard goes on from the row that shows as selected.
     FSelected = Node;
+    FFocused = Node;
     viewport()->update();
   } else if (!Value && FSelected == Node) {
     FSelected = nullptr;
@@ -556,7 +558,10 @@ void TVirtualStringTree::UpdateLayout()
   verticalScrollBar()->setRange(0, std::max(0, TotalRowHeight() - ViewH));
   verticalScrollBar()->setPageStep(std::max(1, ViewH));
   verticalScrollBar()->setSingleStep(std::max<int>(1, FDefaultNodeHeight));
-  horizontalScrollBar()->setRange(0, std::max(0, FHeader->TotalWidth() - ViewW));
+  // Without a horizontal scroll bar the columns stay where the header puts them: arrow keys and
+  // the like must not shift them out of line with what lies beside the tree.
+  const bool HorzScroll = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+  horizontalScrollBar()->setRange(0, HorzScroll ? std::max(0, FHeader->TotalWidth() - ViewW) : 0);
   horizontalScrollBar()->setPageStep(std::max(1, ViewW));
   horizontalScrollBar()->setSingleStep(20);
   FInLayout = false;
@@ -628,6 +633,7 @@ void TVirtualStringTree::paintEvent(QPaintEvent* Event)
   TPainterCanvas Canvas(P);
   const QPalette& Pal = palette();
   const bool Focused = hasFocus();
+  const QPalette::ColorGroup Group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
   const QColor GridColor = Pal.color(QPalette::Mid).lighter(130);
   const int32_t ViewW = viewport()->width();
   const int32_t ViewH = viewport()->height();
@@ -644,9 +650,9 @@ void TVirtualStringTree::paintEvent(QPaintEvent* Event)
     const QRect Row(0, Y, RowsW, H);
     QColor TextColor = Pal.color(QPalette::Text);
     if (Node == FSelected) {
-      P.fillRect(Row, Focused ? Pal.color(QPalette::Highlight) : Pal.color(QPalette::Button));
-      if (Focused)
-        TextColor = Pal.color(QPalette::HighlightedText);
+      // As the platform's own lists: the selection shows whether or not the list has the focus.
+      P.fillRect(Row, Pal.color(Group, QPalette::Highlight));
+      TextColor = Pal.color(Group, QPalette::HighlightedText);
     }
     for (TColumnIndex C : FHeader->DisplayOrder()) {
       const TVirtualTreeColumn& Col = FHeader->Column(C);

@@ -184,6 +184,7 @@ public:
 
   // --- selection and focus (one row at a time)
   bool Selected(PVirtualNode Node) const;
+  // Selecting a row also makes it the focused row, where keyboard navigation goes on from.
   void SetSelected(PVirtualNode Node, bool Value);
   void ClearSelection();
   PVirtualNode GetFirstSelected() const;

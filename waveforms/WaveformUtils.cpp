@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "GeneralUtils.h"
+#include "VirtualTree.h"
 
 const std::array<std::string, 9> StdLogicChars = {"U", "X", "0", "1", "Z", "W", "L", "H", "-"};
 const std::array<std::string, 5> UsedTypeNames = {"Numeric", "STD_LOGIC", "Ordinal", "Int32", "Int64"};
@@ -312,4 +313,32 @@ TColor MixColors(TColor C1, TColor C2)
     Result |= Mean << Shift;
   }
   return static_cast<TColor>(Result);
+}
+
+PVirtualNode FindNodeByIndex(TBaseVirtualTree& Tree, uint32_t Index)
+{
+  for (PVirtualNode Node = Tree.GetFirst(); Node; Node = Tree.GetNextSibling(Node))
+    if (Node->Index == Index)
+      return Node;
+  return nullptr;
+}
+
+bool SelectNodeByIndex(TBaseVirtualTree& Tree, uint32_t Index, bool ScrollTo)
+{
+  PVirtualNode Node = FindNodeByIndex(Tree, Index);
+  if (!Node)
+    return false;
+  Tree.SetSelected(Node, true);
+  if (ScrollTo)
+    Tree.ScrollIntoView(Node, false, false);
+  return true;
+}
+
+int32_t TotalNodeHeight(TBaseVirtualTree& Tree)
+{
+  // Summed in unsigned so an absurd number of rows wraps instead of overflowing.
+  uint32_t Total = 0;
+  for (PVirtualNode Node = Tree.GetFirst(); Node; Node = Tree.GetNext(Node))
+    Total += Tree.NodeHeight(Node);
+  return static_cast<int32_t>(Total);
 }

@@ -9,6 +9,12 @@
 
 #include "Canvas.h"
 
+// The signal list's tree, declared here only by name so the model stays free of widgets.
+class TVirtualStringTree;
+struct TVirtualNode;
+using TBaseVirtualTree = TVirtualStringTree;
+using PVirtualNode = TVirtualNode*;
+
 enum TSTD_LOGIC : uint8_t { TSLU, TSLX, TSL0, TSL1, TSLZ, TSLW, TSLL, TSLH, TSLMinus };
 enum TSignalUsedType : uint8_t { sutNumeric, sutSTD_LOGIC, sutOrdinal, sutInt32, sutInt64 };
 enum TSignalAddedBy : uint8_t { sabUser, sabComputer };
@@ -107,3 +113,12 @@ long double PixelToMomentF(int32_t X, int32_t StartMoment, long double Zoom);
 int32_t PixelToMoment(int32_t X, int32_t StartMoment, long double Zoom);
 bool ClipSegmentX(int32_t MinX, int32_t MaxX, int32_t& X1, int32_t& X2);
 TColor MixColors(TColor C1, TColor C2);
+
+// Walks over the signal list's rows.
+// The first top-level row whose Index is Index, nullptr when there is none.
+PVirtualNode FindNodeByIndex(TBaseVirtualTree& Tree, uint32_t Index);
+// Selects the top-level row with that Index (scrolling it into view, not centred, when ScrollTo);
+// false, and the selection untouched, when there is no such row.
+bool SelectNodeByIndex(TBaseVirtualTree& Tree, uint32_t Index, bool ScrollTo);
+// Sum of the stored heights of all rows; 0 for an empty tree.
+int32_t TotalNodeHeight(TBaseVirtualTree& Tree);

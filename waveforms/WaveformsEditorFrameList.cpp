@@ -7,7 +7,7 @@
 
 #include "GeneralUtils.h"
 #include "IniFile.h"
-#include "WaveformTreeWalks.h"
+#include "WaveformUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "QImageCanvas.h"
 #include "SignalPainter.h"
-#include "WaveformTreeWalks.h"
+#include "WaveformUtils.h"
 
 namespace {
 // What the rows leave unpainted (below the last row, rows without a signal) shows this colour.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -160,6 +161,11 @@ TEST_F(TreeFixture, ClickSelectsWholeRowAndReportsEventsInOrder)
   EXPECT_EQ(QColor(Shot.pixel(115, 25)), Sel);
   EXPECT_EQ(QColor(Shot.pixel(160, 25)), Sel);
   EXPECT_NE(QColor(Shot.pixel(115, 5)), Sel);
+  // The selection still shows once the list has lost the focus.
+  Tree->clearFocus();
+  const QImage Unfocused = View()->grab().toImage();
+  const QPalette::ColorGroup Group = Tree->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+  EXPECT_EQ(QColor(Unfocused.pixel(115, 25)), Tree->palette().color(Group, QPalette::Highlight));
 
   // Below the last row nothing is selected any more.
   QTest::mouseClick(View(), Qt::LeftButton, {}, QPoint(30, 65));
@@ -182,6 +188,25 @@ TEST_F(TreeFixture, KeyboardMovesSelectionAndReportsKeyCodes)
     EXPECT_EQ(static_cast<int>(Tree->GetFirstSelected()->Index), S.ExpectedRow) << "key " << S.Key;
   }
   EXPECT_EQ(Up, (std::vector<uint16_t>{40, 40, 35, 38, 36, 34, 33, 38}));
+
+  // A row selected by the program: the keyboard goes on from there.
+  Tree->SetSelected(Tree->GetNodeAt(0, 3 * 20 + 5), true);
+  QTest::keyClick(Tree.get(), Qt::Key_Down);
+  EXPECT_EQ(Tree->GetFirstSelected()->Index, 4u);
+}
+
+TEST_F(TreeFixture, ArrowKeysScrollSidewaysOnlyWithAHorizontalScrollBar)
+{
+  Build(2);
+  Tree->Header().Column(1).SetWidth(300); // the columns are wider than the tree
+  for (const bool WithBar : {true, false}) {
+    Tree->setHorizontalScrollBarPolicy(WithBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    Tree->resize(Tree->width(), Tree->height() + 1); // lays the tree out again
+    Tree->horizontalScrollBar()->setValue(0);
+    QTest::keyClick(Tree.get(), Qt::Key_Right);
+    EXPECT_EQ(Tree->OffsetX() > 0, WithBar);
+    EXPECT_EQ(Tree->Header().Column(0).Left() < 0, WithBar);
+  }
 }
 
 TEST_F(TreeFixture, ModifierKeyCountsAsHeldOnPressAndNotOnRelease)

@@ -281,8 +281,10 @@ TEST_F(SimpleCOMTest, EveryReceivedByteCountsAndArrivesUnchanged)
   EXPECT_EQ(COMRead(h, got.data(), static_cast<int32_t>(got.size())), static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(got, bytes);
   EXPECT_EQ(COMBytesAvailable(h), 0);
-  // Nothing was echoed back to the board.
-  EXPECT_EQ(board.Received(), "");
+  // Nothing was echoed back to the board: an echo would reach it before this command.
+  ASSERT_EQ(COMWrite(h, "X;", 2), 2);
+  ASSERT_TRUE(board.WaitForCommands(1));
+  EXPECT_EQ(board.Received(), "X;");
 }
 
 TEST_F(SimpleCOMTest, RoundTripWithTheBoardAnsweringInChunks)

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include <QScrollBar>
+
+#include "VirtualTree.h"
 #include "WaveformUtils.h"
 
 namespace {
@@ -446,6 +449,64 @@ TEST(WaveformUtilsTest, MixColorsAveragesEachChannelAndDropsTheTopByte)
     SCOPED_TRACE(testing::Message() << std::hex << C.C1 << " " << C.C2);
     EXPECT_EQ(MixColors(C.C1, C.C2), C.Mixed);
   }
+}
+
+struct NodeWalkTest : testing::Test {
+  TVirtualStringTree Tree;
+  void AddRows(std::initializer_list<uint16_t> Heights)
+  {
+    for (uint16_t H : Heights)
+      Tree.SetNodeHeight(Tree.AddChild(nullptr), H);
+  }
+};
+
+TEST_F(NodeWalkTest, TotalNodeHeightSumsEveryRow)
+{
+  EXPECT_EQ(TotalNodeHeight(Tree), 0);
+  AddRows({19, 15, 40});
+  EXPECT_EQ(TotalNodeHeight(Tree), 74);
+}
+
+TEST_F(NodeWalkTest, FindAndSelectByIndex)
+{
+  AddRows({19, 19, 19});
+  Tree.MoveTo(Tree.GetLast(), Tree.GetFirst(), amInsertBefore);
+  PVirtualNode Second = FindNodeByIndex(Tree, 1);
+  ASSERT_NE(Second, nullptr);
+  EXPECT_EQ(Second->Index, 1u);
+  EXPECT_EQ(Tree.GetNodeAt(0, 19 + 5), Second);
+
+  EXPECT_TRUE(SelectNodeByIndex(Tree, 1, false));
+  EXPECT_EQ(Tree.GetFirstSelected(), Second);
+  // Beyond the last row: false, and the selection stays.
+  EXPECT_EQ(FindNodeByIndex(Tree, 3), nullptr);
+  EXPECT_FALSE(SelectNodeByIndex(Tree, 3, true));
+  EXPECT_EQ(Tree.GetFirstSelected(), Second);
+}
+
+TEST_F(NodeWalkTest, SelectNodeByIndexScrollsTheRowJustIntoView)
+{
+  for (int i = 0; i < 20; ++i)
+    AddRows({20});
+  Tree.Header().AddColumn().SetWidth(2000);
+  Tree.resize(300, 150);
+  Tree.show();
+  QScrollBar* V = Tree.verticalScrollBar();
+  QScrollBar* H = Tree.horizontalScrollBar();
+  ASSERT_GT(H->maximum(), 0);
+  H->setValue(40);
+  const int ViewH = Tree.viewport()->height();
+  ASSERT_LT(ViewH, 10 * 20);
+
+  // Without scrolling: selected, the view stays.
+  EXPECT_TRUE(SelectNodeByIndex(Tree, 12, false));
+  EXPECT_EQ(Tree.GetFirstSelected(), FindNodeByIndex(Tree, 12));
+  EXPECT_EQ(V->value(), 0);
+
+  // Scrolled: the row's bottom meets the view's bottom (not centred); no sideways scroll.
+  EXPECT_TRUE(SelectNodeByIndex(Tree, 12, true));
+  EXPECT_EQ(V->value(), 13 * 20 - ViewH);
+  EXPECT_EQ(H->value(), 40);
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 #include "IniFile.h"
 #include "QImageCanvas.h"
 #include "SignalPainter.h"
-#include "WaveformTreeWalks.h"
+#include "StatusBar.h"
+#include "WaveformUtils.h"
 #include "WaveformsEditorFrame.h"
 
 namespace {
@@ -96,6 +97,51 @@ struct FrameTest : testing::Test {
   }
   QPoint ListRowCentre(int Row) { return QPoint(100, Row * 19 + 9); }
 };
+
+TEST(FrameInitTest, ConstructionAndInitialisationSetTheStartingState)
+{
+  std::vector<std::unique_ptr<TSignal>> Signals;
+  TStatusBar Bar;
+  for (int I = 0; I < 5; ++I)
+    Bar.AddPanel(100);
+  TFrameWaveformsEditor Frame;
+  // Before initialising there is no strip, and a repaint or a row changes nothing.
+  EXPECT_EQ(Frame.WaveformDrawing, nullptr);
+  Frame.RepaintWaveforms();
+  EXPECT_TRUE(Frame.tmrCtrlKey->Enabled());
+  EXPECT_EQ(Frame.tmrCtrlKey->Interval(), 10u);
+  EXPECT_FALSE(Frame.tmrPaintWaveforms->Enabled());
+  EXPECT_EQ(Frame.tmrPaintWaveforms->Interval(), 10u);
+  EXPECT_FALSE(Frame.tmrMouseSelection->Enabled());
+  EXPECT_EQ(Frame.tmrMouseSelection->Interval(), 1u);
+  EXPECT_EQ(Frame.chkXes->text(), "Xes");
+  EXPECT_EQ(Frame.chkXes->toolTip(), "Display red x-es on analog samples.");
+  EXPECT_FALSE(Frame.GetShowXes());
+
+  Frame.FStatusBar = &Bar;
+  Frame.InitWaveformsEditor();
+  EXPECT_EQ(Frame.FZoom, 1.0L);
+  EXPECT_EQ(Frame.FSamplePeriodNs, 1.0L);
+  EXPECT_EQ(Frame.FCursorDrawX, 1);
+  EXPECT_EQ(Frame.FMainCursorX, 0);
+  EXPECT_EQ(Frame.FSelectedIndex, -1);
+  EXPECT_TRUE(Frame.FFillHigh);
+  EXPECT_TRUE(Frame.FAllowInsertMode);
+  EXPECT_FALSE(Frame.FCtrlDown || Frame.FAltDown || Frame.FForceGrid || Frame.FInsertMode || Frame.FDragging ||
+               Frame.FPanning);
+  EXPECT_EQ(Bar.PanelText(1).rfind("Zoom level: ", 0), 0u);
+  EXPECT_EQ(Bar.PanelText(0), "");
+  // The strip stands right of the list, as tall as it, up to the panel's right edge, and
+  // ignores paint requests until the first repaint with rows.
+  TWaveformDrawing& Strip = *Frame.WaveformDrawing;
+  const QWidget& List = *Frame.vstWaveformsEditor;
+  EXPECT_EQ(Strip.geometry(), QRect(List.width() + 1, 0, Frame.pnlWaveforms->width() - List.width() - 1,
+                                    List.height()));
+  EXPECT_FALSE(Strip.PaintEnabled);
+  EXPECT_EQ(Frame.vstWaveformsEditor->RootNodeCount(), 0u);
+  Frame.chkXes->setChecked(true);
+  EXPECT_TRUE(Frame.GetShowXes());
+}
 
 TEST_F(FrameTest, FourteenDefaultRowsGiveStripAndListOf270Pixels)
 {
@@ -321,6 +367,35 @@ TEST_F(FrameTest, ClickOnARowReportsItAfterTheTreeHasSelectedIt)
   Frame->vstWaveformsEditorKeyUp(&List(), Key, {});
   EXPECT_TRUE(Reported.empty());
   EXPECT_EQ(Strip().ImageCount(), Before + 1);
+}
+
+TEST_F(FrameTest, AddingAndRemovingRows)
+{
+  AddPins(3);
+  Frame->AddSignal(nullptr);
+  Frame->AddSignal(Signals[0].get()); // the same signal a second time, at the end
+  ASSERT_EQ(List().RootNodeCount(), 4u);
+  Frame->RepaintWaveforms();
+  uint64_t Images = Strip().ImageCount();
+  Frame->RemoveSignal(nullptr);
+  EXPECT_EQ(Strip().ImageCount(), Images);
+  // The first row of the signal goes, the rest move up, and the strip is drawn again.
+  Frame->RemoveSignal(Signals[0].get());
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Pin2:  RST", "Pin3:  CS", "Pin1:  AN"}));
+  EXPECT_EQ(Text(2, 0), "2:  Pin1:  AN  (1)   [Numeric]");
+  EXPECT_EQ(Strip().ImageCount(), ++Images);
+  TSignal Stranger;
+  Frame->RemoveSignal(&Stranger); // no row matches: still drawn again
+  EXPECT_EQ(List().RootNodeCount(), 3u);
+  EXPECT_EQ(Strip().ImageCount(), ++Images);
+
+  PSignalRec Data = reinterpret_cast<PSignalRec>(1);
+  Frame->GetSelectedSignalData(Data);
+  EXPECT_EQ(Data, nullptr);
+  Frame->SelectSignalByIndex(1);
+  Frame->GetSelectedSignalData(Data);
+  ASSERT_NE(Data, nullptr);
+  EXPECT_EQ(Data->Signal, Signals[2].get());
 }
 
 TEST_F(FrameTest, SelectingByYAndByIndexIgnoresPlacesWithoutARow)
