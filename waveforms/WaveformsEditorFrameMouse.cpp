@@ -19,16 +19,20 @@ PSignal SignalOfNode(TBaseVirtualTree& Tree, PVirtualNode Node)
   return Rec ? Rec->Signal : nullptr;
 }
 
-// Gives the keyboard focus to the window that holds Control.
+// Gives the keyboard focus back to the window that holds Control. The window keeps the control
+// it had focused (the list, after a press on the strip), so the arrow keys still move the
+// selection; only a window without a focused control takes the focus itself.
 void FocusHostForm(QWidget* Control)
 {
-  for (QWidget* W = Control; W->parentWidget();) {
-    W = W->parentWidget();
-    if (W->isWindow()) {
-      W->setFocus();
-      return;
-    }
-  }
+  QWidget* Form = Control->window();
+  if (Form == Control)
+    return;
+  if (!Form->isActiveWindow())
+    Form->activateWindow();
+  if (QWidget* Focused = Form->focusWidget())
+    Focused->setFocus();
+  else
+    Form->setFocus();
 }
 
 // Switches the editability of the selected row's signal, or asks the user to select one.

@@ -283,7 +283,9 @@ TEST(FrameMouseTest, DraggingAnEdgeMovesItAndShowsTheHint)
     EXPECT_EQ(frmMouseHint->MomentText(), C.Hint);
     EXPECT_TRUE(frmMouseHint->isVisible());
     EXPECT_EQ(frmMouseHint->pos(), Screen + QPoint(2, 10));
-    EXPECT_TRUE(H.Form.hasFocus()); // the focus goes back to the window holding the strip
+    // The window holding the strip stays active, and the list keeps the keyboard.
+    EXPECT_TRUE(H.Form.isActiveWindow());
+    EXPECT_TRUE(H.Frame->vstWaveformsEditor->hasFocus());
 
     QTest::mouseRelease(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(C.ToX, 9));
     EXPECT_FALSE(frmMouseHint->isVisible());
