@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 QImageCanvas::QImageCanvas(QImage& Image, const QFont& Font) : FImage(Image), FMetrics(Font) {
   if (FImage.format() != QImage::Format_RGB32 && FImage.format() != QImage::Format_ARGB32 &&
@@ -39,13 +40,33 @@ QRgb QImageCanvas::ToQRgb(TColor Color) {
 
 TRect QImageCanvas::ClipRect() const { return {0, 0, FWidth, FHeight}; }
 
+namespace {
+
+// Row backgrounds and fills are long runs of one colour: written a block at a time, or with
+// memset when the four bytes of the pixel are equal (white, black), rather than pixel by pixel.
+void FillPixels(QRgb* P, qsizetype N, QRgb Pixel) {
+  const uint8_t B = uint8_t(Pixel);
+  if (Pixel == B * 0x01010101u) {
+    std::memset(P, B, size_t(N) * sizeof(QRgb));
+    return;
+  }
+  constexpr qsizetype Block = 8;
+  QRgb Pattern[Block];
+  std::fill(Pattern, Pattern + Block, Pixel);
+  for (; N >= Block; N -= Block, P += Block) std::memcpy(P, Pattern, sizeof Pattern);
+  for (; N > 0; --N) *P++ = Pixel;
+}
+
+} // namespace
+
 void QImageCanvas::HSpan(int32_t Y, int32_t X1, int32_t X2, QRgb Pixel) {
   if (Y < 0 || Y >= FHeight) return;
   X1 = std::max(X1, 0);
   X2 = std::min(X2, FWidth - 1);
   if (X1 > X2) return;
   auto* Line = reinterpret_cast<QRgb*>(FBits + Y * FStride);
-  std::fill(Line + X1, Line + X2 + 1, Pixel);
+  if (X1 == X2) Line[X1] = Pixel;
+  else FillPixels(Line + X1, qsizetype(X2) - X1 + 1, Pixel);
 }
 
 void QImageCanvas::VSpan(int32_t X, int32_t Y1, int32_t Y2, QRgb Pixel) {

@@ -1,6 +1,7 @@
 #include "SignalPainter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <limits>
@@ -46,20 +47,40 @@ struct TRow {
   long double Zoom;
   bool FillHigh, ShowXes;
   TView View;
+  bool ShortZoom = false; // Zoom is exactly ZoomD, with few enough bits for exact products
+  double ZoomD = 0;
 
   int32_t Col(int32_t M) const {
     // Within the checked range of the fast path the mapping needs no wrapping or saturation,
     // and nearest-even rounding in the default rounding mode is what MomentToPixel computes.
+    // Adding and taking away 1.5 * 2^63 leaves the product on a whole number, rounded by the
+    // FPU itself (a library call per column costs more than the rest of the mapping).
     if (View.Fast) {
       const int64_t D = int64_t(M) - StartMoment;
+      if (ShortZoom) {
+        // A zoom of at most 21 significant bits times a 32-bit distance is exact in a double.
+        const double PD = double(D) * ZoomD;
+        if (std::fabs(PD) < double(1 << 30)) {
+          constexpr double ShiftD = 0x1.8p52;
+          return Rect.Left + 1 + int32_t((PD + ShiftD) - ShiftD);
+        }
+      }
       const long double P = (long double)D * Zoom;
       if (D >= std::numeric_limits<int32_t>::min() && D <= std::numeric_limits<int32_t>::max() &&
-          std::fabs(P) < (long double)(1 << 30))
-        return Rect.Left + 1 + int32_t(std::llrint(P));
+          std::fabs(P) < (long double)(1 << 30)) {
+        constexpr long double Shift = 0x1.8p63L;
+        const long double Rounded = (P + Shift) - Shift;
+        return Rect.Left + 1 + int32_t(double(Rounded));
+      }
     }
     return MomentToPixel(M, StartMoment, Rect.Left, Zoom);
   }
   int32_t ColOf(int32_t Index) const { return Col(S->Events[size_t(Index)].Moment); }
+
+  // Neighbouring segments share an event: its level is kept for the next segment's start.
+  int32_t Level(int32_t Index) const;
+  mutable int32_t CachedIndex = -1;
+  mutable int32_t CachedLevel = 0;
 };
 
 void SetFill(TCanvas& Canvas, TColor Color) {
@@ -81,6 +102,14 @@ int32_t EventLevel(const TSignal& S, const TSignalEvent& E) {
   default:
     return 2;
   }
+}
+
+int32_t TRow::Level(int32_t Index) const {
+  if (Index != CachedIndex) {
+    CachedLevel = EventLevel(*S, S->Events[size_t(Index)]);
+    CachedIndex = Index;
+  }
+  return CachedLevel;
 }
 
 int64_t EventValue(const TSignal& S, const TSignalEvent& E) {
@@ -212,8 +241,8 @@ void ClockPattern(const TRow& R, int32_t i) {
 int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor) {
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
-  const int32_t L0 = EventLevel(*R.S, E[size_t(i)]);
-  const int32_t L1 = EventLevel(*R.S, E[size_t(i) + 1]);
+  const int32_t L0 = R.Level(i);
+  const int32_t L1 = R.Level(i + 1);
   const int32_t X = R.ColOf(i + 1);
   if (IsInRange(X, R.Rect.Left, R.Rect.Right)) {
     Canvas.Pen.Color = clBlack;
@@ -358,28 +387,40 @@ int32_t FirstEventAtOrRight(const TRow& R, int32_t Lo, int32_t Hi, int32_t X) {
   return A;
 }
 
-// Segments i..k whose ends all fall into column X and which start there as well paint, one by
-// one, nothing but black edges or ticks at X: their level lines and fills are empty. When every
-// one of them is such a plain discrete segment, their union is drawn once.
+// Segments that start in column X and end there too paint, one by one, nothing but black edges
+// or ticks at X while they are plain discrete segments between levels 0 and 1: their level lines
+// and fills are empty. The run of such segments from i on is drawn once, as the union of its
+// marks; the first segment that leaves the column or is not plain is left to the caller. Each
+// event is read once, in order, so a column holding thousands of events costs one pass.
 bool CollapseRun(const TRow& R, int32_t& i, int32_t LastIndex, int32_t X) {
   const auto& E = R.S->Events;
-  // Runs are short next to the capture: gallop from i before searching.
-  int32_t Lo = i + 1, Step = 8;
-  while (Lo + Step <= LastIndex + 1 && R.ColOf(Lo + Step) <= X) Lo += Step, Step *= 2;
-  const int32_t k = FirstEventAtOrRight(R, Lo, std::min(LastIndex + 1, Lo + Step), Add(X, 1)) - 2;
-  if (k <= i) return false;
   bool AnyEdge = false, AnyTick = false;
-  int32_t L0 = EventLevel(*R.S, E[size_t(i)]);
-  for (int32_t j = i; j <= k; ++j) {
+  int32_t j = i;
+  int32_t L0 = R.Level(j);
+  while (j <= LastIndex) {
+    // Dense captures stream through memory here; asking for the events ahead early keeps the
+    // loop from waiting on each one in turn.
+    constexpr int32_t Ahead = 8;
+    if (j + Ahead <= LastIndex + 1) {
+      const TSignalEvent& Far = E[size_t(j + Ahead)];
+      __builtin_prefetch(&Far.PatternType);
+      __builtin_prefetch(&Far.Moment);
+      __builtin_prefetch(&Far.Highlighted);
+      const TByte_Arr& Bytes = E[size_t(j + Ahead / 2)].Value.NumericBytes;
+      if (!Bytes.empty()) __builtin_prefetch(Bytes.data());
+    }
     const TSignalEvent& Ev = E[size_t(j)];
-    const int32_t L1 = EventLevel(*R.S, E[size_t(j) + 1]);
-    if (Ev.PatternType != ptDiscrete || E[size_t(j) + 1].PatternType != ptDiscrete || Ev.Highlighted || L0 > 1 ||
-        L1 > 1)
-      return false;
+    const TSignalEvent& Next = E[size_t(j) + 1];
+    if (Ev.PatternType != ptDiscrete || Next.PatternType != ptDiscrete || Ev.Highlighted || L0 > 1) break;
+    if (R.Col(Next.Moment) != X) break;
+    const int32_t L1 = R.Level(j + 1);
+    if (L1 > 1) break;
     if (L0 != L1) AnyEdge = true;
     else AnyTick = true;
     L0 = L1;
+    ++j;
   }
+  if (j - i < 2) return false; // a single segment is as cheap to draw as it stands
   if (IsInRange(X, R.Rect.Left, R.Rect.Right)) {
     R.Canvas.Pen.Color = clBlack;
     if (AnyEdge) DrawLine(R.Canvas, X, R.YLow, X, R.YHigh);
@@ -389,7 +430,7 @@ bool CollapseRun(const TRow& R, int32_t& i, int32_t LastIndex, int32_t X) {
     }
   }
   if (R.S->UsedType == sutSTD_LOGIC) R.Canvas.Brush.Style = bsSolid;
-  i = k + 1;
+  i = j;
   return true;
 }
 
@@ -625,6 +666,12 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
     if (Clip.Left < Clip.Right && Clip.Left >= Rect.Left && Clip.Right <= Rect.Right &&
         MappingIsPlain(*S, StartMoment, Rect.Left, Zoom) && std::fegetround() == FE_TONEAREST)
       R.View = {true, Clip.Left, Clip.Right - 1};
+    const double ZD = double(Zoom);
+    if ((long double)ZD == Zoom) {
+      int Exp = 0;
+      const auto Bits = uint64_t(std::ldexp(std::frexp(ZD, &Exp), 53));
+      if (Bits != 0 && 53 - std::countr_zero(Bits) <= 21) R.ShortZoom = true, R.ZoomD = ZD;
+    }
   }
   Canvas.Pen.Color = clBlack;
   Canvas.Font.Color = clBlack;

@@ -60,7 +60,8 @@ TEST(QImageCanvasTest, RectangleFillsAndOutlinesColumnsX1ToX2Minus1) {
     TBrushStyle Style;
     int X1, Y1, X2, Y2;
   };
-  const Case Cases[] = {{bsSolid, 2, 3, 7, 9}, {bsClear, 2, 3, 7, 9}, {bsSolid, 4, 4, 5, 5}, {bsSolid, 6, 6, 6, 9}};
+  const Case Cases[] = {{bsSolid, 2, 3, 7, 9}, {bsClear, 2, 3, 7, 9}, {bsSolid, 4, 4, 5, 5},
+                        {bsSolid, 6, 6, 6, 9}, {bsSolid, 1, 2, 36, 7}};
   for (const Case& C : Cases) {
     QImage Image = Blank();
     {

@@ -303,7 +303,9 @@ TEST(SignalPainterTest, SkippingWorkChangesNoPixel) {
       TSignalEvent E;
       E.Moment = M;
       M += Rand(0, 9) == 0 ? Rand(5, 60) : Rand(1, 3);
-      Level = Rand(0, 9) == 0 ? Level : 1 - Level;
+      // Odd rounds flip the level at nearly every event, even rounds seldom: columns then hold
+      // runs of equal levels (ticks only) as well as edges.
+      Level = Rand(0, 9) < (Round % 2 ? 9 : 3) ? 1 - Level : Level;
       uint8_t B = uint8_t(Rand(0, 30) == 0 ? Rand(2, 3) : Level);
       if (S.BitWidth != 1) B = uint8_t(Rand(0, 255));
       E.Value.NumericBytes = {B};
