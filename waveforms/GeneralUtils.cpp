@@ -1,5 +1,7 @@
 #include "GeneralUtils.h"
 
+#include <cmath>
+
 #include "Canvas.h"
 
 // Shifts are done on unsigned values and converted back, so bit 31 (or 63) yields the
@@ -39,4 +41,15 @@ void DrawLine(TCanvas& Canvas, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
   Canvas.MoveTo(X1, Y1);
   Canvas.LineTo(X2, Y2);
+}
+
+long double RoundHalfToEven(long double Value)
+{
+  if (!std::isfinite(Value))
+    return Value;
+  long double Whole = std::floor(Value);
+  const long double Fraction = Value - Whole; // exact: Whole and Value share their binade
+  if (Fraction > 0.5L || (Fraction == 0.5L && std::fmod(Whole, 2.0L) != 0.0L))
+    Whole += 1.0L;
+  return Whole;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "GeneralUtils.h"
 #include "NumberFormat.h"
 #include "WaveformUtils.h"
 #include "WaveformsEditorFrame.h"
@@ -19,17 +20,6 @@ int32_t ClampToInt32(long double Value)
 }
 
 } // namespace
-
-long double RoundHalfToEven(long double Value)
-{
-  if (!std::isfinite(Value))
-    return Value;
-  long double Whole = std::floor(Value);
-  const long double Fraction = Value - Whole; // exact: Whole and Value lie in the same binade
-  if (Fraction > 0.5L || (Fraction == 0.5L && std::fmod(Whole, 2.0L) != 0.0L))
-    Whole += 1.0L;
-  return Whole;
-}
 
 long double WheelZoom(long double Zoom, int32_t WheelDelta)
 {

@@ -9,9 +9,6 @@
 
 #include "VirtualTree.h"
 
-// Nearest integer, halves to the even neighbour, whatever the floating-point rounding mode.
-long double RoundHalfToEven(long double Value);
-
 // The zoom after one Ctrl+wheel step: q = WheelDelta div 48 scales it by q (wheel up) or by
 // |1 / q| (wheel down). A step too small to give a factor (|WheelDelta| < 48) leaves the zoom
 // as it is, and so does a step whose result would not be a positive finite number, so the zoom

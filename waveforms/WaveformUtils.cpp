@@ -43,16 +43,6 @@ int32_t SaturatedBound(long double V)
   return V < 0 ? INT32_MIN : INT32_MAX;
 }
 
-// Nearest integer, halves to the even neighbour, independent of the FPU rounding mode.
-long double RoundHalfEven(long double V)
-{
-  long double F = std::floor(V);
-  long double Frac = V - F; // exact: F and V share their binade or V is already integral
-  if (Frac > 0.5L || (Frac == 0.5L && std::fmod(F, 2.0L) != 0.0L))
-    F += 1.0L;
-  return F;
-}
-
 int32_t EventCount(const TSignal& Signal)
 {
   return static_cast<int32_t>(Signal.Events.size());
@@ -249,7 +239,7 @@ int32_t MomentToPixel(int32_t M, int32_t StartMoment, int32_t Left, long double 
   const long double P = static_cast<long double>(D) * Zoom;
   int64_t R = 0;
   if (!std::isnan(P)) { // 0 x infinity: the moment sits at the start column
-    const long double Rounded = RoundHalfEven(P);
+    const long double Rounded = RoundHalfToEven(P);
     if (!FitsInt64(Rounded))
       return SaturatedBound(Rounded);
     R = static_cast<int64_t>(Rounded);

@@ -108,6 +108,22 @@ public:
   int32_t TextHeight(const std::string&) override { return 0; }
 };
 
+TEST(GeneralUtilsTest, RoundHalfToEvenSendsHalvesToTheEvenNeighbour)
+{
+  struct Case { long double Value; long double Rounded; };
+  const Case Cases[] = {
+    {2.5L, 2.0L}, {3.5L, 4.0L}, {-0.5L, 0.0L}, {-1.5L, -2.0L}, {-2.5L, -2.0L}, {0.49999999L, 0.0L},
+    {2.50000001L, 3.0L}, {-2.6L, -3.0L}, {7.0L, 7.0L}, {4611686018427387903.5L, 4611686018427387904.0L},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(static_cast<double>(C.Value));
+    EXPECT_EQ(RoundHalfToEven(C.Value), C.Rounded);
+  }
+  const long double Inf = std::numeric_limits<long double>::infinity();
+  EXPECT_EQ(RoundHalfToEven(Inf), Inf);
+  EXPECT_TRUE(std::isnan(RoundHalfToEven(std::numeric_limits<long double>::quiet_NaN())));
+}
+
 TEST(GeneralUtilsTest, DrawLineStartsAtItsOwnPointAndLeavesThePenAtTheEnd)
 {
   RecordingCanvas Canvas;
