@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+class QImage;
+
 using TColor = int32_t;
 
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
@@ -55,6 +57,8 @@ public:
   virtual void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) = 0;
   // Text with its top-left corner at (X, Y); a solid brush paints the text's background.
   virtual void TextOut(int32_t X, int32_t Y, const std::string& Text) = 0;
+  // Copies a finished picture onto the canvas with its top-left corner at (X, Y), in one step.
+  virtual void Draw(int32_t X, int32_t Y, const QImage& Bitmap) = 0;
   virtual int32_t TextWidth(const std::string& Text) = 0;
   virtual int32_t TextHeight(const std::string& Text) = 0;
 

@@ -147,6 +147,10 @@ void QImageCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
   FPainter.drawText(X, Y + FMetrics.ascent(), S);
 }
 
+void QImageCanvas::Draw(int32_t X, int32_t Y, const QImage& Bitmap) {
+  FPainter.drawImage(X, Y, Bitmap);
+}
+
 int32_t QImageCanvas::TextWidth(const std::string& Text) {
   return FMetrics.horizontalAdvance(QString::fromStdString(Text));
 }

@@ -22,6 +22,7 @@ public:
   void LineTo(int32_t X, int32_t Y) override;
   void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
   void TextOut(int32_t X, int32_t Y, const std::string& Text) override;
+  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override;
   int32_t TextWidth(const std::string& Text) override;
   int32_t TextHeight(const std::string& Text) override;
   TRect ClipRect() const override;

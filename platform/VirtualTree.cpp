@@ -47,6 +47,8 @@ public:
     PenPos = {X, Y};
   }
 
+  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override { FPainter.drawImage(X, Y, Bitmap); }
+
   void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override
   {
     if (X2 <= X1 || Y2 <= Y1)

@@ -36,6 +36,15 @@ public:
     C.TextOut(X, Y, Text);
     PenPos = C.PenPos;
   }
+  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override
+  {
+    if (X == 0 && Y == 0) {
+      FOwner.DrawImage(Bitmap);
+      return;
+    }
+    Current().Draw(X, Y, Bitmap);
+    FOwner.ShowSurface();
+  }
   int32_t TextWidth(const std::string& Text) override { return Current().TextWidth(Text); }
   int32_t TextHeight(const std::string& Text) override { return Current().TextHeight(Text); }
   TRect ClipRect() const override
@@ -206,13 +215,4 @@ void TWaveformDrawing::mouseReleaseEvent(QMouseEvent* Event)
   if (OnMouseUp)
     OnMouseUp(this, MouseButtonFromQt(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()),
               Pos.x(), Pos.y());
-}
-
-bool DrawImageOnCanvas(TCanvas& Canvas, const QImage& Image)
-{
-  auto* Drawing = dynamic_cast<TWaveformDrawing::TDrawingCanvas*>(&Canvas);
-  if (!Drawing)
-    return false;
-  Drawing->Owner().DrawImage(Image);
-  return true;
 }

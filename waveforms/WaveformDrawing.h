@@ -81,6 +81,3 @@ private:
   TCursor FCursor = crDefault;
 };
 
-// Puts Image onto Canvas at (0, 0) in one copy when Canvas is a drawing control's canvas;
-// false (and nothing drawn) for any other canvas.
-bool DrawImageOnCanvas(TCanvas& Canvas, const QImage& Image);

@@ -57,7 +57,7 @@ void TFrameWaveformsEditor::DrawAllWaveforms(TCanvas& Canvas)
       Y += H;
     }
   }
-  DrawImageOnCanvas(Canvas, Bitmap);
+  Canvas.Draw(0, 0, Bitmap);
 }
 
 void TFrameWaveformsEditor::WaveformDrawingPaintAllWaveforms()

@@ -113,6 +113,21 @@ TEST(QImageCanvasTest, TextUnderAClearBrushHasNoBackground) {
   }
 }
 
+TEST(QImageCanvasTest, DrawCopiesAPictureAtItsPlaceAndClipsIt) {
+  QImage Image = Blank(20, 10);
+  QImage Picture(8, 4, QImage::Format_RGB32);
+  Picture.fill(0xFF102030);
+  {
+    QImageCanvas Canvas(Image);
+    Canvas.Draw(15, 3, Picture); // runs past the right edge
+  }
+  std::set<std::pair<int, int>> Expected;
+  for (int Y = 3; Y < 7; ++Y)
+    for (int X = 15; X < 20; ++X) Expected.insert({X, Y});
+  EXPECT_EQ(PixelsOf(Image, 0xFF102030), Expected);
+  EXPECT_EQ(PixelsOf(Image, Paper).size(), size_t(20 * 10) - Expected.size());
+}
+
 TEST(QImageCanvasTest, ClipRectIsTheImage) {
   QImage Image = Blank(33, 21);
   QImageCanvas Canvas(Image);

@@ -104,6 +104,7 @@ public:
   }
   void Rectangle(int32_t, int32_t, int32_t, int32_t) override {}
   void TextOut(int32_t, int32_t, const std::string&) override {}
+  void Draw(int32_t, int32_t, const QImage&) override {}
   int32_t TextWidth(const std::string&) override { return 0; }
   int32_t TextHeight(const std::string&) override { return 0; }
 };

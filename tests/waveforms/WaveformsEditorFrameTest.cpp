@@ -464,6 +464,22 @@ TEST_F(FrameTest, RowWithoutDataLeavesItsBandAndDoesNotShiftTheRowsBelow)
   EXPECT_EQ(Shot.copy(0, 20, 2000, 17), White);
 }
 
+TEST_F(FrameTest, DrawAllWaveformsPutsThePictureOnAnyCanvas)
+{
+  AddPins(3, {{0, 0}, {40, 1}, {90, 0}});
+  Frame->RepaintWaveforms();
+  const QImage Shot = Strip().Surface();
+  const uint64_t Pictures = Strip().ImageCount();
+  QImage Elsewhere(Shot.width(), Shot.height(), QImage::Format_RGB32);
+  Elsewhere.fill(Qt::black);
+  {
+    QImageCanvas Canvas(Elsewhere);
+    Frame->DrawAllWaveforms(Canvas);
+  }
+  EXPECT_EQ(Elsewhere, Shot);
+  EXPECT_EQ(Strip().ImageCount(), Pictures); // the strip itself was left alone
+}
+
 TEST_F(FrameTest, GrownRowsAreDrawnByTheNextRepaint)
 {
   AddPins(3, {{0, 1}});
