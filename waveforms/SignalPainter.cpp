@@ -284,6 +284,29 @@ int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColo
   return XE;
 }
 
+// The level line of a segment next to a clock pattern: low when the level rises at its end, high
+// (filled down to FillBottom when FillHigh is set) when it falls. Returns the clipped end column.
+int32_t ClockSideLevel(const TRow& R, int32_t PrevX, int32_t X, int32_t L0, int32_t L1, TColor FillColor,
+                       int32_t FillBottom) {
+  TCanvas& Canvas = R.Canvas;
+  int32_t P = PrevX, XE = X;
+  if (L0 == 0 && L1 == 1) {
+    Canvas.Pen.Color = clBlack;
+    ClipSegmentX(R.Rect.Left, R.Rect.Right, P, XE);
+    DrawLine(Canvas, P, R.YLow, XE, R.YLow);
+  }
+  if (L0 == 1 && L1 == 0) {
+    Canvas.Pen.Color = clBlack;
+    ClipSegmentX(R.Rect.Left, R.Rect.Right, P, XE);
+    DrawLine(Canvas, P, R.YHigh, XE, R.YHigh);
+    if (R.FillHigh) {
+      SetFill(Canvas, FillColor);
+      Canvas.Rectangle(Add(P, 1), R.YHigh + 1, XE, FillBottom);
+    }
+  }
+  return XE;
+}
+
 int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor) {
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
@@ -300,22 +323,7 @@ int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor F
     SetFill(Canvas, FillColor);
     Canvas.Rectangle(Add(PrevX, 1), R.YHigh + 1, X, R.YLow);
   }
-  int32_t P = PrevX, XE = X;
-  if (L0 == 0 && L1 == 1) {
-    Canvas.Pen.Color = clBlack;
-    ClipSegmentX(R.Rect.Left, R.Rect.Right, P, XE);
-    DrawLine(Canvas, P, R.YLow, XE, R.YLow);
-  }
-  if (L0 == 1 && L1 == 0) {
-    Canvas.Pen.Color = clBlack;
-    ClipSegmentX(R.Rect.Left, R.Rect.Right, P, XE);
-    DrawLine(Canvas, P, R.YHigh, XE, R.YHigh);
-    if (R.FillHigh) {
-      SetFill(Canvas, FillColor);
-      Canvas.Rectangle(Add(P, 1), R.YHigh + 1, XE, R.YLow);
-    }
-  }
-  return XE;
+  return ClockSideLevel(R, PrevX, X, L0, L1, FillColor, R.YLow);
 }
 
 int32_t ClockToDiscreteSegment(const TRow& R, int32_t PrevX, int32_t i) {
@@ -330,22 +338,7 @@ int32_t ClockToDiscreteSegment(const TRow& R, int32_t PrevX, int32_t i) {
     return X;
   }
   ClockPattern(R, i);
-  int32_t P = PrevX, XE = X;
-  if (L0 == 0 && L1 == 1) {
-    Canvas.Pen.Color = clBlack;
-    ClipSegmentX(R.Rect.Left, R.Rect.Right, P, XE);
-    DrawLine(Canvas, P, R.YLow, XE, R.YLow);
-  }
-  if (L0 == 1 && L1 == 0) {
-    Canvas.Pen.Color = clBlack;
-    ClipSegmentX(R.Rect.Left, R.Rect.Right, P, XE);
-    DrawLine(Canvas, P, R.YHigh, XE, R.YHigh);
-    if (R.FillHigh) {
-      SetFill(Canvas, clRed);
-      Canvas.Rectangle(Add(P, 1), R.YHigh + 1, XE, R.YLow + 1);
-    }
-  }
-  return XE;
+  return ClockSideLevel(R, PrevX, X, L0, L1, clRed, R.YLow + 1);
 }
 
 int32_t ClockSegment(const TRow& R, int32_t PrevX, int32_t i) {
