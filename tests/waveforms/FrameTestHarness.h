@@ -17,35 +17,8 @@
 #include <QtTest/QTest>
 
 #include "StatusBar.h"
+#include "TestSignals.h"
 #include "WaveformsEditorFrame.h"
-
-// One event of a test signal: its moment and level.
-struct TEdge {
-  int32_t Moment;
-  uint8_t Level;
-  bool operator==(const TEdge&) const = default;
-};
-
-inline void PrintTo(const TEdge& E, std::ostream* Os)
-{
-  *Os << "(" << E.Moment << ", " << int(E.Level) << ")";
-}
-using TRowEdges = std::vector<TEdge>;
-
-inline std::unique_ptr<TSignal> MakeSignal(const std::string& Name, const TRowEdges& Edges)
-{
-  auto S = std::make_unique<TSignal>();
-  S->Name = Name;
-  S->BitWidth = 1;
-  S->UsedType = sutNumeric;
-  for (const TEdge& E : Edges) {
-    TSignalEvent Event;
-    Event.Moment = E.Moment;
-    Event.Value.NumericBytes = {E.Level};
-    S->Events.push_back(Event);
-  }
-  return S;
-}
 
 class TFrameHarness {
 public:

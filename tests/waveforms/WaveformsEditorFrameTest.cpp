@@ -13,6 +13,7 @@
 #include "QImageCanvas.h"
 #include "SignalPainter.h"
 #include "StatusBar.h"
+#include "TestSignals.h"
 #include "WaveformUtils.h"
 #include "WaveformsEditorFrame.h"
 
@@ -21,27 +22,6 @@ namespace {
 const char* const PinNames[] = {"Pin1:  AN",  "Pin2:  RST", "Pin3:  CS",  "Pin4:  SCK", "Pin5:  MISO",
                                 "Pin6:  MOSI", "Pin7:  3V3", "Pin8:  5V",  "Pin9:  SDA", "Pin10: SCL",
                                 "Pin11: RX",  "Pin12: TX",  "Pin13: INT", "Pin14: PWM"};
-
-struct TLevel {
-  int32_t Moment;
-  uint8_t Level;
-};
-
-std::unique_ptr<TSignal> MakeSignal(const std::string& Name, std::vector<TLevel> Levels = {},
-                                    TSignalUsedType Type = sutNumeric, uint16_t BitWidth = 1)
-{
-  auto S = std::make_unique<TSignal>();
-  S->Name = Name;
-  S->UsedType = Type;
-  S->BitWidth = BitWidth;
-  for (const TLevel& L : Levels) {
-    TSignalEvent E;
-    E.Moment = L.Moment;
-    E.Value.NumericBytes = {L.Level};
-    S->Events.push_back(E);
-  }
-  return S;
-}
 
 // The frame as the main window sets it up: initialised, insert mode off, columns lined up.
 struct FrameTest : testing::Test {
@@ -62,7 +42,7 @@ struct FrameTest : testing::Test {
     Frame->AddSignal(Signals.back().get());
     return Signals.back().get();
   }
-  void AddPins(int Count, std::vector<TLevel> Levels = {})
+  void AddPins(int Count, TRowEdges Levels = {})
   {
     for (int I = 0; I < Count; ++I)
       Add(MakeSignal(PinNames[I], Levels));
