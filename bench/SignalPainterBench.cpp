@@ -6,8 +6,8 @@
 #include <QImage>
 #include <vector>
 
-#include "QImageCanvas.h"
-#include "SignalPainter.h"
+#include "platform/QImageCanvas.h"
+#include "waveforms/SignalPainter.h"
 
 namespace {
 

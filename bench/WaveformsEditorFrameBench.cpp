@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "WaveformsEditorFrame.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 

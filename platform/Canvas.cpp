@@ -1,1 +1,1 @@
-#include "Canvas.h"
+#include "platform/Canvas.h"

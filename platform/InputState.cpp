@@ -1,4 +1,4 @@
-#include "InputState.h"
+#include "platform/InputState.h"
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)
 {

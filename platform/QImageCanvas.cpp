@@ -1,4 +1,4 @@
-#include "QImageCanvas.h"
+#include "platform/QImageCanvas.h"
 
 #include <QString>
 #include <algorithm>

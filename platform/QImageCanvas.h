@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "Canvas.h"
+#include "platform/Canvas.h"
 
 class QImageCanvas : public TCanvas {
 public:

@@ -1,4 +1,4 @@
-#include "VirtualTree.h"
+#include "platform/VirtualTree.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,8 +14,8 @@
 
 #include <QAbstractScrollArea>
 
-#include "Canvas.h"
-#include "InputState.h"
+#include "platform/Canvas.h"
+#include "platform/InputState.h"
 
 class QHeaderView;
 class QStandardItemModel;

@@ -1,4 +1,4 @@
-#include "SimpleCOM.h"
+#include "serial/SimpleCOM.h"
 
 #include <cerrno>
 #include <cstring>

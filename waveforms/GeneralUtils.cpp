@@ -1,8 +1,8 @@
-#include "GeneralUtils.h"
+#include "waveforms/GeneralUtils.h"
 
 #include <cmath>
 
-#include "Canvas.h"
+#include "platform/Canvas.h"
 
 // Shifts are done on unsigned values and converted back, so bit 31 (or 63) yields the
 // negative sign-bit mask without undefined behaviour; the count wraps like the hardware shift.

@@ -1,4 +1,4 @@
-#include "MouseHintForm.h"
+#include "waveforms/MouseHintForm.h"
 
 #include "ui_MouseHintForm.h"
 

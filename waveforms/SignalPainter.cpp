@@ -1,4 +1,4 @@
-#include "SignalPainter.h"
+#include "waveforms/SignalPainter.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "GeneralUtils.h"
+#include "waveforms/GeneralUtils.h"
 
 const std::array<std::string, 3> OrdinalNames = {"one", "two", "three"};
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Canvas.h"
-#include "WaveformUtils.h"
+#include "platform/Canvas.h"
+#include "waveforms/WaveformUtils.h"
 
 constexpr TColor clRowSelectedEditing = 0x008EE203;
 constexpr TColor clRowSelected = 0x00F0CAA6;

@@ -1,6 +1,6 @@
-#include "StripEditing.h"
+#include "waveforms/StripEditing.h"
 
-#include "GeneralUtils.h"
+#include "waveforms/GeneralUtils.h"
 
 bool FindEventNearMoment(const TSignal& Signal, long double Moment, long double Reach, int32_t& Index)
 {

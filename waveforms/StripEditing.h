@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "WaveformUtils.h"
+#include "waveforms/WaveformUtils.h"
 
 // The first event whose moment lies within Reach of Moment (both ends included): its index in
 // Index and True; False, and Index untouched, when none does.

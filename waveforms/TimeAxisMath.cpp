@@ -1,12 +1,12 @@
-#include "TimeAxisMath.h"
+#include "waveforms/TimeAxisMath.h"
 
 #include <cmath>
 #include <limits>
 
-#include "GeneralUtils.h"
-#include "NumberFormat.h"
-#include "WaveformUtils.h"
-#include "WaveformsEditorFrame.h"
+#include "waveforms/GeneralUtils.h"
+#include "platform/NumberFormat.h"
+#include "waveforms/WaveformUtils.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VirtualTree.h"
+#include "platform/VirtualTree.h"
 
 // The zoom after one Ctrl+wheel step: q = WheelDelta div 48 scales it by q (wheel up) or by
 // |1 / q| (wheel down). A step too small to give a factor (|WheelDelta| < 48) leaves the zoom

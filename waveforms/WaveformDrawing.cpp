@@ -1,4 +1,4 @@
-#include "WaveformDrawing.h"
+#include "waveforms/WaveformDrawing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "QImageCanvas.h"
+#include "platform/QImageCanvas.h"
 
 namespace {
 

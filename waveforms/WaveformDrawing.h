@@ -11,8 +11,8 @@
 #include <QImage>
 #include <QWidget>
 
-#include "Canvas.h"
-#include "InputState.h"
+#include "platform/Canvas.h"
+#include "platform/InputState.h"
 
 class QImageCanvas;
 

@@ -1,11 +1,11 @@
-#include "WaveformUtils.h"
+#include "waveforms/WaveformUtils.h"
 
 #include <cmath>
 #include <cstddef>
 #include <limits>
 
-#include "GeneralUtils.h"
-#include "VirtualTree.h"
+#include "waveforms/GeneralUtils.h"
+#include "platform/VirtualTree.h"
 
 const std::array<std::string, 9> StdLogicChars = {"U", "X", "0", "1", "Z", "W", "L", "H", "-"};
 const std::array<std::string, 5> UsedTypeNames = {"Numeric", "STD_LOGIC", "Ordinal", "Int32", "Int64"};

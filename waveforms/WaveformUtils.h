@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Canvas.h"
+#include "platform/Canvas.h"
 
 // The signal list's tree, declared here only by name so the model stays free of widgets.
 class TVirtualStringTree;

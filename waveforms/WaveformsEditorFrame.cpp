@@ -1,6 +1,6 @@
 // Construction, layout and column keeping of the waveform viewer.
 
-#include "WaveformsEditorFrame.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 #include <algorithm>
 #include <array>

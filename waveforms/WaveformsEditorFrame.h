@@ -10,12 +10,12 @@
 
 #include <QWidget>
 
-#include "Canvas.h"
-#include "InputState.h"
-#include "Timer.h"
-#include "VirtualTree.h"
-#include "WaveformDrawing.h"
-#include "WaveformUtils.h"
+#include "platform/Canvas.h"
+#include "platform/InputState.h"
+#include "platform/Timer.h"
+#include "platform/VirtualTree.h"
+#include "waveforms/WaveformDrawing.h"
+#include "waveforms/WaveformUtils.h"
 
 class QCheckBox;
 class QScrollArea;

@@ -1,13 +1,13 @@
 // The signal list of the waveform viewer: rows, their texts and heights, selection reports,
 // reordering and the modifier keys.
 
-#include "WaveformsEditorFrame.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 #include <QScrollBar>
 
-#include "GeneralUtils.h"
-#include "IniFile.h"
-#include "WaveformUtils.h"
+#include "waveforms/GeneralUtils.h"
+#include "platform/IniFile.h"
+#include "waveforms/WaveformUtils.h"
 
 namespace {
 

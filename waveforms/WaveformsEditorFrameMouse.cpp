@@ -1,15 +1,15 @@
 // Mouse interaction and event editing on the waveform strip.
 
-#include "WaveformsEditorFrame.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 #include <QCursor>
 #include <QScrollBar>
 
-#include "GeneralUtils.h"
-#include "MessageBox.h"
-#include "MouseHintForm.h"
-#include "StripEditing.h"
-#include "TimeAxisMath.h"
+#include "waveforms/GeneralUtils.h"
+#include "platform/MessageBox.h"
+#include "waveforms/MouseHintForm.h"
+#include "waveforms/StripEditing.h"
+#include "waveforms/TimeAxisMath.h"
 
 namespace {
 

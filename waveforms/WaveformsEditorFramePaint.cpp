@@ -1,14 +1,14 @@
 // The painting pipeline of the waveform viewer: every row into an off-screen picture, then the
 // picture onto the strip in one copy.
 
-#include "WaveformsEditorFrame.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>
 
-#include "QImageCanvas.h"
-#include "SignalPainter.h"
-#include "WaveformUtils.h"
+#include "platform/QImageCanvas.h"
+#include "waveforms/SignalPainter.h"
+#include "waveforms/WaveformUtils.h"
 
 namespace {
 // What the rows leave unpainted (below the last row, rows without a signal) shows this colour.

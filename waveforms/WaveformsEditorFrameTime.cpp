@@ -1,6 +1,6 @@
 // Time axis, mouse wheel and status bar of the waveform viewer.
 
-#include "WaveformsEditorFrame.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,9 +12,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "NumberFormat.h"
-#include "StatusBar.h"
-#include "TimeAxisMath.h"
+#include "platform/NumberFormat.h"
+#include "platform/StatusBar.h"
+#include "waveforms/TimeAxisMath.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "QImageCanvas.h"
+#include "platform/QImageCanvas.h"
 
 namespace {
 

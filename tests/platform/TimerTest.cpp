@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Timer.h"
+#include "platform/Timer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "VirtualTree.h"
+#include "platform/VirtualTree.h"
 
 namespace {
 

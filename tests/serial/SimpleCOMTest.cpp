@@ -1,7 +1,7 @@
-#include "SimpleCOM.h"
+#include "serial/SimpleCOM.h"
 
-#include "PtyFixture.h"
-#include "SimulatedBoard.h"
+#include "tests/support/PtyFixture.h"
+#include "tests/support/SimulatedBoard.h"
 
 #include <gtest/gtest.h>
 

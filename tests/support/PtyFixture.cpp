@@ -1,4 +1,4 @@
-#include "PtyFixture.h"
+#include "tests/support/PtyFixture.h"
 
 #include <cstdlib>
 #include <fcntl.h>

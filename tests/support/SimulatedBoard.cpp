@@ -1,4 +1,4 @@
-#include "SimulatedBoard.h"
+#include "tests/support/SimulatedBoard.h"
 
 #include <algorithm>
 #include <cerrno>

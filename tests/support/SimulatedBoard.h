@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PtyFixture.h"
+#include "tests/support/PtyFixture.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "WaveformUtils.h"
+#include "waveforms/WaveformUtils.h"
 
 // One event of a test signal: its moment and level.
 struct TEdge {

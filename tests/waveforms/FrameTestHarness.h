@@ -16,9 +16,9 @@
 #include <QWheelEvent>
 #include <QtTest/QTest>
 
-#include "StatusBar.h"
-#include "TestSignals.h"
-#include "WaveformsEditorFrame.h"
+#include "platform/StatusBar.h"
+#include "tests/support/TestSignals.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 class TFrameHarness {
 public:

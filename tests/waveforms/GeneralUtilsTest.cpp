@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "Canvas.h"
-#include "GeneralUtils.h"
+#include "platform/Canvas.h"
+#include "waveforms/GeneralUtils.h"
 
 namespace {
 

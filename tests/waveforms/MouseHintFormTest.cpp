@@ -1,4 +1,4 @@
-#include "MouseHintForm.h"
+#include "waveforms/MouseHintForm.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "QImageCanvas.h"
-#include "SignalPainter.h"
+#include "platform/QImageCanvas.h"
+#include "waveforms/SignalPainter.h"
 
 namespace {
 

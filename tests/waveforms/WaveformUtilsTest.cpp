@@ -8,8 +8,8 @@
 
 #include <QScrollBar>
 
-#include "VirtualTree.h"
-#include "WaveformUtils.h"
+#include "platform/VirtualTree.h"
+#include "waveforms/WaveformUtils.h"
 
 namespace {
 

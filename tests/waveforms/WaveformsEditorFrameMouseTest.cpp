@@ -2,11 +2,11 @@
 
 #include <QCursor>
 
-#include "FrameTestHarness.h"
-#include "MessageBox.h"
-#include "MouseHintForm.h"
-#include "StripEditing.h"
-#include "TimeAxisMath.h"
+#include "tests/waveforms/FrameTestHarness.h"
+#include "platform/MessageBox.h"
+#include "waveforms/MouseHintForm.h"
+#include "waveforms/StripEditing.h"
+#include "waveforms/TimeAxisMath.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "IniFile.h"
-#include "QImageCanvas.h"
-#include "SignalPainter.h"
-#include "StatusBar.h"
-#include "TestSignals.h"
-#include "WaveformUtils.h"
-#include "WaveformsEditorFrame.h"
+#include "platform/IniFile.h"
+#include "platform/QImageCanvas.h"
+#include "waveforms/SignalPainter.h"
+#include "platform/StatusBar.h"
+#include "tests/support/TestSignals.h"
+#include "waveforms/WaveformUtils.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <QScrollArea>
 
-#include "FrameTestHarness.h"
-#include "TimeAxisMath.h"
+#include "tests/waveforms/FrameTestHarness.h"
+#include "waveforms/TimeAxisMath.h"
 
 namespace {
 
