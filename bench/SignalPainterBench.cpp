@@ -13,7 +13,8 @@ namespace {
 
 constexpr int Rows = 14, RowHeight = 19, StripWidth = 2000, StripHeight = Rows * RowHeight + 4;
 
-std::vector<TSignal> MakeSignals(int Events) {
+std::vector<TSignal> MakeSignals(int Events)
+{
   std::vector<TSignal> Signals(Rows);
   for (TSignal& S : Signals) {
     S.BitWidth = 1;
@@ -27,10 +28,12 @@ std::vector<TSignal> MakeSignals(int Events) {
   return Signals;
 }
 
-void PaintStrip(benchmark::State& State, int Events, long double Zoom, int32_t StartMoment, bool FillHigh) {
+void PaintStrip(benchmark::State& State, int Events, long double Zoom, int32_t StartMoment, bool FillHigh)
+{
   std::vector<TSignal> Signals = MakeSignals(Events);
   std::vector<TSignalRec> Recs;
-  for (TSignal& S : Signals) Recs.push_back({&S});
+  for (TSignal& S : Signals)
+    Recs.push_back({&S});
   QImage Image(StripWidth, StripHeight, QImage::Format_RGB32);
   for (auto _ : State) {
     QImageCanvas Canvas(Image);
@@ -56,7 +59,8 @@ BENCHMARK(BM_Dense_Zoom1_16)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -65,7 +65,8 @@ public:
   // The pixels a primitive can reach: columns Left..Right-1, rows Top..Bottom-1. Painters use it
   // to skip work that cannot change a pixel; a surface that does not know its bounds reports an
   // unbounded area, so nothing is skipped.
-  virtual TRect ClipRect() const {
+  virtual TRect ClipRect() const
+  {
     constexpr int32_t Lo = std::numeric_limits<int32_t>::min();
     constexpr int32_t Hi = std::numeric_limits<int32_t>::max();
     return {Lo, Lo, Hi, Hi};

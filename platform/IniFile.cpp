@@ -161,15 +161,13 @@ const IniFile::TIniLine* IniFile::FindKey(const std::string& Section, const std:
   return nullptr;
 }
 
-std::string IniFile::ReadString(const std::string& Section, const std::string& Ident,
-                                const std::string& Default) const
+std::string IniFile::ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) const
 {
   const TIniLine* L = FindKey(Section, Ident);
   return L != nullptr ? L->Value : Default;
 }
 
-int32_t IniFile::ReadInteger(const std::string& Section, const std::string& Ident,
-                             int32_t Default) const
+int32_t IniFile::ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) const
 {
   const TIniLine* L = FindKey(Section, Ident);
   return L != nullptr ? StrToIntDef(L->Value, Default) : Default;
@@ -183,8 +181,7 @@ bool IniFile::ReadBool(const std::string& Section, const std::string& Ident, boo
   return L->Value.front() == '1';
 }
 
-void IniFile::WriteString(const std::string& Section, const std::string& Ident,
-                          const std::string& Value)
+void IniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
   TIniSection* S = FindSection(Section);
   if (S == nullptr) {

@@ -34,8 +34,7 @@ class IniFile {
 public:
   explicit IniFile(const std::string& FileName);
 
-  std::string ReadString(const std::string& Section, const std::string& Ident,
-                         const std::string& Default) const;
+  std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) const;
   int32_t ReadInteger(const std::string& Section, const std::string& Ident, int32_t Default) const;
   bool ReadBool(const std::string& Section, const std::string& Ident, bool Default) const;
 
@@ -70,4 +69,3 @@ private:
   std::string FFileName;
   std::vector<TIniSection> FSections;
 };
-

@@ -21,11 +21,16 @@ TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons B
 TMouseButton MouseButtonFromQt(Qt::MouseButton Button)
 {
   switch (Button) {
-  case Qt::RightButton: return mbRight;
-  case Qt::MiddleButton: return mbMiddle;
-  case Qt::BackButton: return mbExtra1;
-  case Qt::ForwardButton: return mbExtra2;
-  default: return mbLeft;
+  case Qt::RightButton:
+    return mbRight;
+  case Qt::MiddleButton:
+    return mbMiddle;
+  case Qt::BackButton:
+    return mbExtra1;
+  case Qt::ForwardButton:
+    return mbExtra2;
+  default:
+    return mbLeft;
   }
 }
 
@@ -35,13 +40,11 @@ struct KeyPair {
   uint16_t Vk;
 };
 constexpr KeyPair KeyTable[] = {
-    {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
-    {Qt::Key_PageUp, VK_PRIOR},  {Qt::Key_PageDown, VK_NEXT},   {Qt::Key_End, VK_END},
-    {Qt::Key_Home, VK_HOME},     {Qt::Key_Left, VK_LEFT},       {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT},   {Qt::Key_Down, VK_DOWN},       {Qt::Key_Return, 13},
-    {Qt::Key_Enter, 13},         {Qt::Key_Escape, 27},          {Qt::Key_Space, 32},
-    {Qt::Key_Tab, 9},            {Qt::Key_Backspace, 8},        {Qt::Key_Delete, 46},
-    {Qt::Key_Insert, 45},
+    {Qt::Key_Shift, VK_SHIFT},   {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},  {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},         {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Up, VK_UP},         {Qt::Key_Right, VK_RIGHT},     {Qt::Key_Down, VK_DOWN}, {Qt::Key_Return, 13},
+    {Qt::Key_Enter, 13},         {Qt::Key_Escape, 27},          {Qt::Key_Space, 32},     {Qt::Key_Tab, 9},
+    {Qt::Key_Backspace, 8},      {Qt::Key_Delete, 46},          {Qt::Key_Insert, 45},
 };
 } // namespace
 

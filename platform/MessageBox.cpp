@@ -15,11 +15,16 @@ TMessageBoxHandler& Handler()
 QMessageBox::Icon IconOf(int32_t Flags)
 {
   switch (Flags & 0xF0) {
-  case MB_ICONERROR: return QMessageBox::Critical;
-  case MB_ICONQUESTION: return QMessageBox::Question;
-  case MB_ICONWARNING: return QMessageBox::Warning;
-  case MB_ICONINFORMATION: return QMessageBox::Information;
-  default: return QMessageBox::NoIcon;
+  case MB_ICONERROR:
+    return QMessageBox::Critical;
+  case MB_ICONQUESTION:
+    return QMessageBox::Question;
+  case MB_ICONWARNING:
+    return QMessageBox::Warning;
+  case MB_ICONINFORMATION:
+    return QMessageBox::Information;
+  default:
+    return QMessageBox::NoIcon;
   }
 }
 
@@ -42,7 +47,4 @@ TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler NewHandler)
   return Previous;
 }
 
-std::string ApplicationTitle()
-{
-  return QGuiApplication::applicationDisplayName().toStdString();
-}
+std::string ApplicationTitle() { return QGuiApplication::applicationDisplayName().toStdString(); }

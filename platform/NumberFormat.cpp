@@ -22,8 +22,8 @@ TDecimal Decompose(long double Value, int Precision)
 {
   char Buffer[64];
   // std::to_chars never consults the locale and rounds correctly from the binary value.
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value,
-                                    std::chars_format::scientific, Precision - 1);
+  const auto Result =
+      std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific, Precision - 1);
   const std::string Text(Buffer, Result.ptr);
 
   TDecimal D;
@@ -105,10 +105,7 @@ void IncrementDigits(std::string& S)
 
 } // namespace
 
-std::string FloatToStr(long double Value)
-{
-  return GeneralForm(Value, 15);
-}
+std::string FloatToStr(long double Value) { return GeneralForm(Value, 15); }
 
 std::string FloatToStrF_Fixed(long double Value, int Precision, int Digits)
 {

@@ -2,10 +2,7 @@
 
 #include <QLabel>
 
-TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent)
-{
-  setSizeGripEnabled(false);
-}
+TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent) { setSizeGripEnabled(false); }
 
 int32_t TStatusBar::AddPanel(int32_t Width)
 {

@@ -15,15 +15,9 @@
 
 namespace {
 
-QColor ColorOf(TColor C)
-{
-  return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF);
-}
+QColor ColorOf(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
 
-TColor TColorOf(const QColor& C)
-{
-  return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16));
-}
+TColor TColorOf(const QColor& C) { return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16)); }
 
 // The canvas handed to the paint callbacks: the tree's own painter behind the canvas interface.
 class TPainterCanvas final : public TCanvas {
@@ -116,10 +110,7 @@ uint32_t TVirtualTreeColumn::Position() const
   return static_cast<uint32_t>(std::find(Order.begin(), Order.end(), FIndex) - Order.begin());
 }
 
-void TVirtualTreeColumn::SetPosition(uint32_t Value)
-{
-  FOwner.MoveColumn(FIndex, Value);
-}
+void TVirtualTreeColumn::SetPosition(uint32_t Value) { FOwner.MoveColumn(FIndex, Value); }
 
 void TVirtualTreeColumn::SetWidth(int32_t Value)
 {
@@ -178,8 +169,10 @@ TVTHeader::TVTHeader(TVirtualStringTree& Tree) : FTree(Tree)
   FView->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   FView->setFocusPolicy(Qt::NoFocus);
   FView->hide();
-  FResizeConnection = QObject::connect(FView, &QHeaderView::sectionResized, FView,
-                   [this](int Logical, int OldSize, int NewSize) { ViewSectionResized(Logical, OldSize, NewSize); });
+  FResizeConnection =
+      QObject::connect(FView, &QHeaderView::sectionResized, FView, [this](int Logical, int OldSize, int NewSize) {
+        ViewSectionResized(Logical, OldSize, NewSize);
+      });
 }
 
 TVTHeader::~TVTHeader()
@@ -261,8 +254,7 @@ void TVTHeader::SyncView()
     const int Logical = C->Index();
     FModel->setHeaderData(Logical, Qt::Horizontal, QString::fromStdString(C->Text()));
     FView->setSectionHidden(Logical, !C->Visible());
-    const bool Resizable = (FOptions & hoColumnResize) && (C->Options() & coResizable) &&
-                           C->MinWidth() < C->MaxWidth();
+    const bool Resizable = (FOptions & hoColumnResize) && (C->Options() & coResizable) && C->MinWidth() < C->MaxWidth();
     FView->setSectionResizeMode(Logical, Resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
     if (FView->sectionSize(Logical) != C->Width() && C->Visible())
       FView->resizeSection(Logical, C->Width());
@@ -352,15 +344,9 @@ void TVirtualStringTree::Clear()
   viewport()->update();
 }
 
-PVirtualNode TVirtualStringTree::GetFirst() const
-{
-  return FNodes.empty() ? nullptr : FNodes.front().get();
-}
+PVirtualNode TVirtualStringTree::GetFirst() const { return FNodes.empty() ? nullptr : FNodes.front().get(); }
 
-PVirtualNode TVirtualStringTree::GetLast() const
-{
-  return FNodes.empty() ? nullptr : FNodes.back().get();
-}
+PVirtualNode TVirtualStringTree::GetLast() const { return FNodes.empty() ? nullptr : FNodes.back().get(); }
 
 PVirtualNode TVirtualStringTree::GetNextSibling(PVirtualNode Node) const
 {
@@ -411,10 +397,7 @@ void TVirtualStringTree::Reindex(size_t From)
     FNodes[I]->Index = static_cast<uint32_t>(I);
 }
 
-bool TVirtualStringTree::Selected(PVirtualNode Node) const
-{
-  return Node && Node == FSelected;
-}
+bool TVirtualStringTree::Selected(PVirtualNode Node) const { return Node && Node == FSelected; }
 
 void TVirtualStringTree::SetSelected(PVirtualNode Node, bool Value)
 {
@@ -439,10 +422,7 @@ void TVirtualStringTree::ClearSelection()
   }
 }
 
-PVirtualNode TVirtualStringTree::GetFirstSelected() const
-{
-  return FSelected;
-}
+PVirtualNode TVirtualStringTree::GetFirstSelected() const { return FSelected; }
 
 void TVirtualStringTree::SetFocusedNode(PVirtualNode Node)
 {
@@ -460,15 +440,9 @@ int32_t TVirtualStringTree::TotalRowHeight() const
   return H;
 }
 
-int32_t TVirtualStringTree::OffsetX() const
-{
-  return horizontalScrollBar()->value();
-}
+int32_t TVirtualStringTree::OffsetX() const { return horizontalScrollBar()->value(); }
 
-int32_t TVirtualStringTree::OffsetY() const
-{
-  return verticalScrollBar()->value();
-}
+int32_t TVirtualStringTree::OffsetY() const { return verticalScrollBar()->value(); }
 
 int32_t TVirtualStringTree::RowTop(const TVirtualNode* Node) const
 {
@@ -603,10 +577,7 @@ void TVirtualStringTree::ScrollIntoView(PVirtualNode Node, bool Center, bool Hor
   }
 }
 
-void TVirtualStringTree::Invalidate()
-{
-  viewport()->update();
-}
+void TVirtualStringTree::Invalidate() { viewport()->update(); }
 
 void TVirtualStringTree::InvalidateNode(PVirtualNode Node)
 {
@@ -614,10 +585,7 @@ void TVirtualStringTree::InvalidateNode(PVirtualNode Node)
     viewport()->update(GetDisplayRect(Node));
 }
 
-QSize TVirtualStringTree::sizeHint() const
-{
-  return QSize(std::max(200, FHeader->TotalWidth()), 200);
-}
+QSize TVirtualStringTree::sizeHint() const { return QSize(std::max(200, FHeader->TotalWidth()), 200); }
 
 void TVirtualStringTree::ColumnResized(TColumnIndex Column)
 {
@@ -862,8 +830,8 @@ void TVirtualStringTree::mouseReleaseEvent(QMouseEvent* Event)
   if (Event->button() == Qt::LeftButton && Gesture == TGesture::Dragging) {
     // The row being dragged is the focused one.
     EndDrag(true, Pos, Shift);
-  } else if (Event->button() == Qt::LeftButton && Gesture == TGesture::Pressed &&
-             viewport()->rect().contains(Pos) && OnClick) {
+  } else if (Event->button() == Qt::LeftButton && Gesture == TGesture::Pressed && viewport()->rect().contains(Pos) &&
+             OnClick) {
     OnClick(this);
   }
   if (OnMouseUp)

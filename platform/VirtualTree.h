@@ -55,8 +55,8 @@ constexpr TVTHeaderOptions hoShowSortGlyphs = 1u << 1;
 constexpr TVTHeaderOptions hoVisible = 1u << 2;
 
 struct TVirtualNode {
-  uint32_t Index = 0;      // position among the rows, from 0 in display order
-  uint16_t NodeHeight = 0; // pixels; written directly it takes effect at the next paint
+  uint32_t Index = 0;          // position among the rows, from 0 in display order
+  uint16_t NodeHeight = 0;     // pixels; written directly it takes effect at the next paint
   std::vector<std::byte> Data; // the caller's block, zero-filled; empty when the tree had no data size
 };
 using PVirtualNode = TVirtualNode*;
@@ -173,7 +173,8 @@ public:
   PVirtualNode GetPreviousSibling(PVirtualNode Node) const;
   // The caller's block of the row, nullptr for none.
   void* GetNodeData(PVirtualNode Node) const;
-  template <class T> T* GetNodeData(PVirtualNode Node) const
+  template <class T>
+  T* GetNodeData(PVirtualNode Node) const
   {
     return (Node && Node->Data.size() >= sizeof(T)) ? static_cast<T*>(GetNodeData(Node)) : nullptr;
   }
@@ -217,13 +218,12 @@ public:
   std::function<void(TBaseVirtualTree* Sender, TCanvas& TargetCanvas)> OnAfterPaint;
   std::function<void(QObject* Sender)> OnClick;
   std::function<void(TVTHeader* Sender, TColumnIndex Column)> OnColumnResize;
-  std::function<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)>
-      OnDragAllowed;
-  std::function<void(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, TDragState State,
-                     const TPoint& Pt, TDropMode Mode, uint32_t& Effect, bool& Accept)>
+  std::function<void(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed)> OnDragAllowed;
+  std::function<void(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, TDragState State, const TPoint& Pt,
+                     TDropMode Mode, uint32_t& Effect, bool& Accept)>
       OnDragOver;
-  std::function<void(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, const TPoint& Pt,
-                     uint32_t& Effect, TDropMode Mode)>
+  std::function<void(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, const TPoint& Pt, uint32_t& Effect,
+                     TDropMode Mode)>
       OnDragDrop;
   std::function<void(QObject* Sender, uint16_t& Key, TShiftState Shift)> OnKeyDown;
   std::function<void(QObject* Sender, uint16_t& Key, TShiftState Shift)> OnKeyUp;

@@ -9,10 +9,10 @@
 #include <vector>
 
 struct TComPortInfo {
-  std::string PortName;   // device name without "/dev/", e.g. ttyUSB0
-  uint32_t Handle = 0;    // file descriptor; 0 means not open
-  int32_t ErrorCode = 0;  // errno of the last failing operation on this port
-  std::string ErrorText;  // "1" after a successful open, else the name of the step that failed
+  std::string PortName;  // device name without "/dev/", e.g. ttyUSB0
+  uint32_t Handle = 0;   // file descriptor; 0 means not open
+  int32_t ErrorCode = 0; // errno of the last failing operation on this port
+  std::string ErrorText; // "1" after a successful open, else the name of the step that failed
 };
 
 using TComPortInfoArr = std::vector<TComPortInfo>;

@@ -6,30 +6,15 @@
 
 // Shifts are done on unsigned values and converted back, so bit 31 (or 63) yields the
 // negative sign-bit mask without undefined behaviour; the count wraps like the hardware shift.
-int32_t GetBitMask(int32_t N)
-{
-  return static_cast<int32_t>(1u << (static_cast<uint32_t>(N) & 31u));
-}
+int32_t GetBitMask(int32_t N) { return static_cast<int32_t>(1u << (static_cast<uint32_t>(N) & 31u)); }
 
-int64_t GetBitMask64(int64_t N)
-{
-  return static_cast<int64_t>(uint64_t{1} << (static_cast<uint64_t>(N) & 63u));
-}
+int64_t GetBitMask64(int64_t N) { return static_cast<int64_t>(uint64_t{1} << (static_cast<uint64_t>(N) & 63u)); }
 
-uint8_t GetByte2(uint32_t V)
-{
-  return static_cast<uint8_t>(V >> 16);
-}
+uint8_t GetByte2(uint32_t V) { return static_cast<uint8_t>(V >> 16); }
 
-uint8_t GetByte3(uint32_t V)
-{
-  return static_cast<uint8_t>(V >> 24);
-}
+uint8_t GetByte3(uint32_t V) { return static_cast<uint8_t>(V >> 24); }
 
-bool IsInRange(int32_t Value, int32_t Min, int32_t Max)
-{
-  return Min <= Value && Value <= Max;
-}
+bool IsInRange(int32_t Value, int32_t Min, int32_t Max) { return Min <= Value && Value <= Max; }
 
 bool IsInRangeExt(long double Value, long double Min, long double Max)
 {

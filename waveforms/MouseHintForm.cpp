@@ -12,14 +12,12 @@ namespace {
 const QColor CreamColor(0xFF, 0xFB, 0xF0);
 }
 
-TfrmMouseHint::TfrmMouseHint(QWidget* AOwner)
-    : QWidget(AOwner), ui(std::make_unique<Ui::TfrmMouseHint>())
+TfrmMouseHint::TfrmMouseHint(QWidget* AOwner) : QWidget(AOwner), ui(std::make_unique<Ui::TfrmMouseHint>())
 {
   ui->setupUi(this);
   // A tool-tip kind of window: no frame, above the others, placed where the caller says without
   // the window manager's say, and never activated or focused when shown.
-  setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                 Qt::WindowDoesNotAcceptFocus);
+  setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
   setAttribute(Qt::WA_ShowWithoutActivating);
   setFocusPolicy(Qt::NoFocus);
   move(100, 99);
@@ -60,13 +58,9 @@ void TfrmMouseHint::SetUnitSuffix(const std::string& Value)
   UpdateMomentText();
 }
 
-QString TfrmMouseHint::MomentText() const
-{
-  return ui->pnlMoment->text();
-}
+QString TfrmMouseHint::MomentText() const { return ui->pnlMoment->text(); }
 
 void TfrmMouseHint::UpdateMomentText()
 {
-  ui->pnlMoment->setText(QStringLiteral("Moment: ") + QString::number(FMoment) +
-                         QString::fromStdString(FUnitSuffix));
+  ui->pnlMoment->setText(QStringLiteral("Moment: ") + QString::number(FMoment) + QString::fromStdString(FUnitSuffix));
 }

@@ -50,7 +50,8 @@ struct TRow {
   bool ShortZoom = false; // Zoom is exactly ZoomD, with few enough bits for exact products
   double ZoomD = 0;
 
-  int32_t Col(int32_t M) const {
+  int32_t Col(int32_t M) const
+  {
     // Within the checked range of the fast path the mapping needs no wrapping or saturation,
     // and nearest-even rounding in the default rounding mode is what MomentToPixel computes.
     // Adding and taking away 1.5 * 2^63 leaves the product on a whole number, rounded by the
@@ -83,7 +84,8 @@ struct TRow {
   mutable int32_t CachedLevel = 0;
 };
 
-void SetFill(TCanvas& Canvas, TColor Color) {
+void SetFill(TCanvas& Canvas, TColor Color)
+{
   // Giving a clear brush a colour makes it solid again, as the painters expect of their canvas.
   Canvas.Pen.Color = Color;
   Canvas.Brush.Color = Color;
@@ -92,19 +94,22 @@ void SetFill(TCanvas& Canvas, TColor Color) {
 
 int32_t Byte0(const TSignalEvent& E) { return E.Value.NumericBytes.empty() ? NoLevel : E.Value.NumericBytes[0]; }
 
-int32_t EventLevel(const TSignal& S, const TSignalEvent& E) {
+int32_t EventLevel(const TSignal& S, const TSignalEvent& E)
+{
   switch (S.UsedType) {
   case sutNumeric:
     return Byte0(E);
   case sutSTD_LOGIC:
-    if (E.Value.StdLogicValues.empty()) return NoLevel;
+    if (E.Value.StdLogicValues.empty())
+      return NoLevel;
     return E.Value.StdLogicValues[0] == TSL0 ? 0 : E.Value.StdLogicValues[0] == TSL1 ? 1 : 2;
   default:
     return 2;
   }
 }
 
-int32_t TRow::Level(int32_t Index) const {
+int32_t TRow::Level(int32_t Index) const
+{
   if (Index != CachedIndex) {
     CachedLevel = EventLevel(*S, S->Events[size_t(Index)]);
     CachedIndex = Index;
@@ -112,7 +117,8 @@ int32_t TRow::Level(int32_t Index) const {
   return CachedLevel;
 }
 
-int64_t EventValue(const TSignal& S, const TSignalEvent& E) {
+int64_t EventValue(const TSignal& S, const TSignalEvent& E)
+{
   switch (S.UsedType) {
   case sutNumeric: {
     uint64_t Sum = 0;
@@ -135,18 +141,22 @@ int64_t EventValue(const TSignal& S, const TSignalEvent& E) {
   return 0;
 }
 
-int64_t BytesValue64(const TByte_Arr& Bytes) {
+int64_t BytesValue64(const TByte_Arr& Bytes)
+{
   uint64_t Sum = 0;
-  for (size_t k = 0; k < Bytes.size(); ++k) Sum += uint64_t(Bytes[k]) * uint64_t(GetBitMask64(int64_t(8 * k)));
+  for (size_t k = 0; k < Bytes.size(); ++k)
+    Sum += uint64_t(Bytes[k]) * uint64_t(GetBitMask64(int64_t(8 * k)));
   return int64_t(Sum);
 }
 
-std::string BusLabel(const TSignal& S, const TSignalEvent& E) {
+std::string BusLabel(const TSignal& S, const TSignalEvent& E)
+{
   switch (S.UsedType) {
   case sutSTD_LOGIC:
     return StdLogicArrToStr(E.Value.StdLogicValues);
   case sutOrdinal:
-    if (E.Value.OrdinalValue < OrdinalNames.size()) return OrdinalNames[E.Value.OrdinalValue];
+    if (E.Value.OrdinalValue < OrdinalNames.size())
+      return OrdinalNames[E.Value.OrdinalValue];
     return std::to_string(E.Value.OrdinalValue);
   default:
     return std::to_string(EventValue(S, E));
@@ -156,17 +166,22 @@ std::string BusLabel(const TSignal& S, const TSignalEvent& E) {
 // A label centred between columns A and B, left out when it is wider than B - A - 6. The text is
 // only built once the cell is wide enough to hold any.
 template <typename TextFn>
-void DrawLabel(TCanvas& Canvas, const TRect& Rect, int64_t A, int64_t B, TextFn Text) {
-  if (B - A - 6 < 0) return;
+void DrawLabel(TCanvas& Canvas, const TRect& Rect, int64_t A, int64_t B, TextFn Text)
+{
+  if (B - A - 6 < 0)
+    return;
   const std::string T = Text();
   const int32_t TW = Canvas.TextWidth(T);
-  if (TW > B - A - 6) return;
+  if (TW > B - A - 6)
+    return;
   const int32_t TH = Canvas.TextHeight(T);
   Canvas.TextOut(int32_t((A + B) / 2 - TW / 2), int32_t((int64_t(Rect.Top) + Rect.Bottom) / 2 - TH / 2), T);
 }
 
-void DrawEdgeMark(TCanvas& Canvas, const TRect& Rect, int32_t X, int32_t YLow, int32_t YHigh, bool Highlighted) {
-  if (!IsInRange(X, Rect.Left, Rect.Right)) return;
+void DrawEdgeMark(TCanvas& Canvas, const TRect& Rect, int32_t X, int32_t YLow, int32_t YHigh, bool Highlighted)
+{
+  if (!IsInRange(X, Rect.Left, Rect.Right))
+    return;
   Canvas.Pen.Color = clBlack;
   DrawLine(Canvas, X, YLow, X, YHigh);
   if (Highlighted) {
@@ -177,19 +192,24 @@ void DrawEdgeMark(TCanvas& Canvas, const TRect& Rect, int32_t X, int32_t YLow, i
 }
 
 // The first segment of a row starts at column 1 with no edge of its own.
-void DrawFirstLevel(const TRow& R, int32_t L0, int32_t X) {
+void DrawFirstLevel(const TRow& R, int32_t L0, int32_t X)
+{
   R.Canvas.Pen.Color = clBlack;
-  if (L0 == 0) DrawLine(R.Canvas, 1, R.YLow, X, R.YLow);
-  else DrawLine(R.Canvas, 1, R.YHigh, X, R.YHigh);
+  if (L0 == 0)
+    DrawLine(R.Canvas, 1, R.YLow, X, R.YLow);
+  else
+    DrawLine(R.Canvas, 1, R.YHigh, X, R.YHigh);
 }
 
 // A high first segment is filled like every other high segment, from the row's left edge.
-void FillFirstSegment(const TRow& R, int32_t X, TColor FillColor) {
+void FillFirstSegment(const TRow& R, int32_t X, TColor FillColor)
+{
   SetFill(R.Canvas, FillColor);
   R.Canvas.Rectangle(Add(R.Rect.Left, 1), R.YHigh + 1, std::min(X, R.Rect.Right), R.YLow);
 }
 
-void ClockPattern(const TRow& R, int32_t i) {
+void ClockPattern(const TRow& R, int32_t i)
+{
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
   const int32_t M0 = E[size_t(i)].Moment, M1 = E[size_t(i) + 1].Moment;
@@ -204,7 +224,8 @@ void ClockPattern(const TRow& R, int32_t i) {
   Canvas.Pen.Color = clGreen;
   DrawLine(Canvas, XB, R.YLow, XB, R.YHigh);
   Canvas.Pen.Color = clOlive;
-  if (N <= 0) return;
+  if (N <= 0)
+    return;
 
   auto At = [&](int64_t k, int64_t Extra) { return R.Col(Add(M0, k * P + Extra)); };
   int64_t First = 1;
@@ -220,8 +241,10 @@ void ClockPattern(const TRow& R, int32_t i) {
       int64_t Lo = 1, Hi = N;
       while (Lo < Hi) {
         const int64_t Mid = Lo + (Hi - Lo) / 2;
-        if (At(Mid, HT) < R.View.VL) Lo = Mid + 1;
-        else Hi = Mid;
+        if (At(Mid, HT) < R.View.VL)
+          Lo = Mid + 1;
+        else
+          Hi = Mid;
       }
       First = Lo;
     }
@@ -233,12 +256,15 @@ void ClockPattern(const TRow& R, int32_t i) {
     DrawLine(Canvas, XB, R.YLow, XB, R.YHigh);
     const int32_t XC = At(k, HT);
     DrawLine(Canvas, XA, R.YLow, XB, R.YLow);
-    if (k != N) DrawLine(Canvas, XB, R.YHigh, XC, R.YHigh);
-    if (XA > R.Rect.Right || XB > R.Rect.Right || XC > R.Rect.Right) break;
+    if (k != N)
+      DrawLine(Canvas, XB, R.YHigh, XC, R.YHigh);
+    if (XA > R.Rect.Right || XB > R.Rect.Right || XC > R.Rect.Right)
+      break;
   }
 }
 
-int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor) {
+int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor)
+{
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
   const int32_t L0 = R.Level(i);
@@ -260,7 +286,8 @@ int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColo
   }
   if (i == 0) {
     DrawFirstLevel(R, L0, X);
-    if (R.FillHigh && L0 == 1) FillFirstSegment(R, X, FillColor);
+    if (R.FillHigh && L0 == 1)
+      FillFirstSegment(R, X, FillColor);
     return X;
   }
   int32_t P = PrevX, XE = X;
@@ -287,7 +314,8 @@ int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColo
 // The level line of a segment next to a clock pattern: low when the level rises at its end, high
 // (filled down to FillBottom when FillHigh is set) when it falls. Returns the clipped end column.
 int32_t ClockSideLevel(const TRow& R, int32_t PrevX, int32_t X, int32_t L0, int32_t L1, TColor FillColor,
-                       int32_t FillBottom) {
+                       int32_t FillBottom)
+{
   TCanvas& Canvas = R.Canvas;
   int32_t P = PrevX, XE = X;
   if (L0 == 0 && L1 == 1) {
@@ -307,7 +335,8 @@ int32_t ClockSideLevel(const TRow& R, int32_t PrevX, int32_t X, int32_t L0, int3
   return XE;
 }
 
-int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor) {
+int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor)
+{
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
   const int32_t L0 = Byte0(E[size_t(i)]);
@@ -316,7 +345,8 @@ int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor F
   DrawEdgeMark(Canvas, R.Rect, X, R.YLow, R.YHigh, E[size_t(i)].Highlighted);
   if (i == 0) {
     DrawFirstLevel(R, L0, X);
-    if (R.FillHigh && L0 == 1) FillFirstSegment(R, X, FillColor);
+    if (R.FillHigh && L0 == 1)
+      FillFirstSegment(R, X, FillColor);
     return X;
   }
   if (L1 == 0) {
@@ -326,7 +356,8 @@ int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor F
   return ClockSideLevel(R, PrevX, X, L0, L1, FillColor, R.YLow);
 }
 
-int32_t ClockToDiscreteSegment(const TRow& R, int32_t PrevX, int32_t i) {
+int32_t ClockToDiscreteSegment(const TRow& R, int32_t PrevX, int32_t i)
+{
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
   const int32_t L1 = Byte0(E[size_t(i) + 1]);
@@ -341,7 +372,8 @@ int32_t ClockToDiscreteSegment(const TRow& R, int32_t PrevX, int32_t i) {
   return ClockSideLevel(R, PrevX, X, L0, L1, clRed, R.YLow + 1);
 }
 
-int32_t ClockSegment(const TRow& R, int32_t PrevX, int32_t i) {
+int32_t ClockSegment(const TRow& R, int32_t PrevX, int32_t i)
+{
   const int32_t X = R.ColOf(i + 1);
   DrawEdgeMark(R.Canvas, R.Rect, X, R.YLow, R.YHigh, R.S->Events[size_t(i)].Highlighted);
   int32_t P = PrevX, XE = X;
@@ -351,15 +383,20 @@ int32_t ClockSegment(const TRow& R, int32_t PrevX, int32_t i) {
 }
 
 // One segment of the single-bit loop with its std_logic label.
-int32_t SingleBitSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor) {
+int32_t SingleBitSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColor)
+{
   const auto& E = R.S->Events;
   const bool ClockFrom = E[size_t(i)].PatternType == ptClock;
   const bool ClockTo = E[size_t(i) + 1].PatternType == ptClock;
   int32_t LastX;
-  if (!ClockFrom && !ClockTo) LastX = DiscreteSegment(R, PrevX, i, FillColor);
-  else if (!ClockFrom) LastX = DiscreteToClockSegment(R, PrevX, i, FillColor);
-  else if (!ClockTo) LastX = ClockToDiscreteSegment(R, PrevX, i);
-  else LastX = ClockSegment(R, PrevX, i);
+  if (!ClockFrom && !ClockTo)
+    LastX = DiscreteSegment(R, PrevX, i, FillColor);
+  else if (!ClockFrom)
+    LastX = DiscreteToClockSegment(R, PrevX, i, FillColor);
+  else if (!ClockTo)
+    LastX = ClockToDiscreteSegment(R, PrevX, i);
+  else
+    LastX = ClockSegment(R, PrevX, i);
   if (R.S->UsedType == sutSTD_LOGIC) {
     R.Canvas.Brush.Style = bsClear;
     DrawLabel(R.Canvas, R.Rect, std::max(R.Rect.Left, PrevX), std::min(R.Rect.Right, LastX),
@@ -370,12 +407,15 @@ int32_t SingleBitSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillCol
 }
 
 // First index in [Lo, Hi] whose event column is at least X, or Hi + 1. Needs monotonic columns.
-int32_t FirstEventAtOrRight(const TRow& R, int32_t Lo, int32_t Hi, int32_t X) {
+int32_t FirstEventAtOrRight(const TRow& R, int32_t Lo, int32_t Hi, int32_t X)
+{
   int32_t A = Lo, B = Hi + 1;
   while (A < B) {
     const int32_t Mid = A + (B - A) / 2;
-    if (R.ColOf(Mid) < X) A = Mid + 1;
-    else B = Mid;
+    if (R.ColOf(Mid) < X)
+      A = Mid + 1;
+    else
+      B = Mid;
   }
   return A;
 }
@@ -385,7 +425,8 @@ int32_t FirstEventAtOrRight(const TRow& R, int32_t Lo, int32_t Hi, int32_t X) {
 // and fills are empty. The run of such segments from i on is drawn once, as the union of its
 // marks; the first segment that leaves the column or is not plain is left to the caller. Each
 // event is read once, in order, so a column holding thousands of events costs one pass.
-bool CollapseRun(const TRow& R, int32_t& i, int32_t LastIndex, int32_t X) {
+bool CollapseRun(const TRow& R, int32_t& i, int32_t LastIndex, int32_t X)
+{
   const auto& E = R.S->Events;
   bool AnyEdge = false, AnyTick = false;
   int32_t j = i;
@@ -400,65 +441,83 @@ bool CollapseRun(const TRow& R, int32_t& i, int32_t LastIndex, int32_t X) {
       __builtin_prefetch(&Far.Moment);
       __builtin_prefetch(&Far.Highlighted);
       const TByte_Arr& Bytes = E[size_t(j + Ahead / 2)].Value.NumericBytes;
-      if (!Bytes.empty()) __builtin_prefetch(Bytes.data());
+      if (!Bytes.empty())
+        __builtin_prefetch(Bytes.data());
     }
     const TSignalEvent& Ev = E[size_t(j)];
     const TSignalEvent& Next = E[size_t(j) + 1];
-    if (Ev.PatternType != ptDiscrete || Next.PatternType != ptDiscrete || Ev.Highlighted || L0 > 1) break;
-    if (R.Col(Next.Moment) != X) break;
+    if (Ev.PatternType != ptDiscrete || Next.PatternType != ptDiscrete || Ev.Highlighted || L0 > 1)
+      break;
+    if (R.Col(Next.Moment) != X)
+      break;
     const int32_t L1 = R.Level(j + 1);
-    if (L1 > 1) break;
-    if (L0 != L1) AnyEdge = true;
-    else AnyTick = true;
+    if (L1 > 1)
+      break;
+    if (L0 != L1)
+      AnyEdge = true;
+    else
+      AnyTick = true;
     L0 = L1;
     ++j;
   }
-  if (j - i < 2) return false; // a single segment is as cheap to draw as it stands
+  if (j - i < 2)
+    return false; // a single segment is as cheap to draw as it stands
   if (IsInRange(X, R.Rect.Left, R.Rect.Right)) {
     R.Canvas.Pen.Color = clBlack;
-    if (AnyEdge) DrawLine(R.Canvas, X, R.YLow, X, R.YHigh);
+    if (AnyEdge)
+      DrawLine(R.Canvas, X, R.YLow, X, R.YHigh);
     if (AnyTick) {
       DrawLine(R.Canvas, X, R.YLow, X, R.YLow - 2);
       DrawLine(R.Canvas, X, R.YHigh, X, R.YHigh + 2);
     }
   }
-  if (R.S->UsedType == sutSTD_LOGIC) R.Canvas.Brush.Style = bsSolid;
+  if (R.S->UsedType == sutSTD_LOGIC)
+    R.Canvas.Brush.Style = bsSolid;
   i = j;
   return true;
 }
 
-int32_t SingleBitLoop(const TRow& R, TColor SegColor, TColor SelColor) {
+int32_t SingleBitLoop(const TRow& R, TColor SegColor, TColor SelColor)
+{
   const int32_t Len = int32_t(R.S->Events.size());
   const int32_t Sel = R.S->SelectedEventIndex;
   int32_t LastX = 0;
-  if (Len < 2) return LastX;
+  if (Len < 2)
+    return LastX;
   auto Fill = [&](int32_t i) { return i == Sel ? SelColor : SegColor; };
   if (!R.View.Fast) {
-    for (int32_t i = 0; i <= Len - 2; ++i) LastX = SingleBitSegment(R, LastX, i, Fill(i));
+    for (int32_t i = 0; i <= Len - 2; ++i)
+      LastX = SingleBitSegment(R, LastX, i, Fill(i));
     return LastX;
   }
   LastX = SingleBitSegment(R, LastX, 0, Fill(0));
   // Segments that end more than two columns left of the view touch no visible pixel, and their
   // ends, lying left of the row, come back unclipped.
   int32_t i = std::max(1, FirstEventAtOrRight(R, 2, Len - 1, Add(R.View.VL, -2)) - 1);
-  if (i > 1) LastX = R.ColOf(i);
+  if (i > 1)
+    LastX = R.ColOf(i);
   while (i <= Len - 2) {
     const int32_t X = R.ColOf(i + 1);
-    if (X == LastX && i >= 1 && CollapseRun(R, i, Len - 2, X)) continue;
+    if (X == LastX && i >= 1 && CollapseRun(R, i, Len - 2, X))
+      continue;
     LastX = SingleBitSegment(R, LastX, i, Fill(i));
     // Beyond this segment everything starts at or right of the row's right edge, which no
     // visible column reaches.
-    if (X > R.Rect.Right) break;
+    if (X > R.Rect.Right)
+      break;
     ++i;
   }
   return LastX;
 }
 
-void SingleBitTail(const TRow& R, int32_t LastX, TColor FillColor) {
+void SingleBitTail(const TRow& R, int32_t LastX, TColor FillColor)
+{
   const auto& E = R.S->Events;
-  if (E.empty()) return;
+  if (E.empty())
+    return;
   const TSignalEvent& Last = E.back();
-  if (Last.NoTail != 0) return;
+  if (Last.NoTail != 0)
+    return;
   // A std_logic tail follows the value its events carry; other types keep to byte 0.
   const int32_t Level = R.S->UsedType == sutSTD_LOGIC ? EventLevel(*R.S, Last) : Byte0(Last);
   const int32_t TailX = Add(LastX, 1);
@@ -475,7 +534,8 @@ void SingleBitTail(const TRow& R, int32_t LastX, TColor FillColor) {
   }
 }
 
-void BusCell(const TRow& R, int32_t i, int32_t PrevX, int32_t X) {
+void BusCell(const TRow& R, int32_t i, int32_t PrevX, int32_t X)
+{
   TCanvas& Canvas = R.Canvas;
   const TSignalEvent& Ev = R.S->Events[size_t(i)];
   auto Text = [&] { return BusLabel(*R.S, Ev); };
@@ -492,10 +552,12 @@ void BusCell(const TRow& R, int32_t i, int32_t PrevX, int32_t X) {
 }
 
 // The last value of a bus holds until the right edge: an open cell from the last event on.
-void BusTail(const TRow& R, int32_t LastX) {
+void BusTail(const TRow& R, int32_t LastX)
+{
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
-  if (E.empty()) return;
+  if (E.empty())
+    return;
   const int32_t Right = R.Rect.Right;
   auto Text = [&] { return BusLabel(*R.S, E.back()); };
   Canvas.Pen.Color = clBlack;
@@ -505,7 +567,8 @@ void BusTail(const TRow& R, int32_t LastX) {
     DrawLabel(Canvas, R.Rect, R.Rect.Left, Right, Text);
     return;
   }
-  if (LastX >= Right) return;
+  if (LastX >= Right)
+    return;
   DrawLine(Canvas, LastX, R.YMid, Add(LastX, 2), R.YHigh);
   DrawLine(Canvas, LastX, R.YMid, Add(LastX, 2), R.YLow);
   if (Add(LastX, 2) < Right) {
@@ -517,7 +580,8 @@ void BusTail(const TRow& R, int32_t LastX) {
 
 // Analog level of a value between Min and Max (R = Max - Min, never 0); clipped two pixels
 // beyond either level line, which turns the segment red.
-int32_t AnalogY(const TRow& R, int64_t V, int64_t Min, int64_t Range, bool& Clipped) {
+int32_t AnalogY(const TRow& R, int64_t V, int64_t Min, int64_t Range, bool& Clipped)
+{
   const int64_t H = int64_t(R.YLow) - R.YHigh;
   const int64_t Num = int64_t(uint64_t(H) * uint64_t(V) - uint64_t(H) * uint64_t(Min));
   const int64_t Q = Range == -1 ? int64_t(0 - uint64_t(Num)) : Num / Range;
@@ -533,7 +597,8 @@ int32_t AnalogY(const TRow& R, int64_t V, int64_t Min, int64_t Range, bool& Clip
   return int32_t(Y);
 }
 
-void AnalogSegment(const TRow& R, int32_t i, int32_t PrevX, int32_t X, int64_t Min, int64_t Range) {
+void AnalogSegment(const TRow& R, int32_t i, int32_t PrevX, int32_t X, int64_t Min, int64_t Range)
+{
   TCanvas& Canvas = R.Canvas;
   const auto& E = R.S->Events;
   bool Clipped = false;
@@ -548,7 +613,8 @@ void AnalogSegment(const TRow& R, int32_t i, int32_t PrevX, int32_t X, int64_t M
   }
 }
 
-void MultiBitPath(const TRow& R) {
+void MultiBitPath(const TRow& R)
+{
   const TSignal& S = *R.S;
   const int32_t Len = int32_t(S.Events.size());
   int64_t Min = 0, Max = 0;
@@ -565,8 +631,10 @@ void MultiBitPath(const TRow& R) {
   const int64_t Range = Max == Min ? 1 : int64_t(uint64_t(Max) - uint64_t(Min));
 
   auto Segment = [&](int32_t i, int32_t PrevX, int32_t X) {
-    if (S.DrawType == dtNumeric) BusCell(R, i, PrevX, X);
-    else if (S.DrawType == dtAnalog) AnalogSegment(R, i, PrevX, X, Min, Range);
+    if (S.DrawType == dtNumeric)
+      BusCell(R, i, PrevX, X);
+    else if (S.DrawType == dtAnalog)
+      AnalogSegment(R, i, PrevX, X, Min, Range);
   };
   int32_t LastX = 0;
   if (Len >= 2 && (S.DrawType == dtNumeric || S.DrawType == dtAnalog)) {
@@ -589,7 +657,8 @@ void MultiBitPath(const TRow& R) {
           // Cells that begin and end in one column are all the same outline, with no room for a
           // label: one outline stands for the whole run.
           int32_t Lo = i + 1, Step = 8;
-          while (Lo + Step <= Len - 1 && R.ColOf(Lo + Step) <= X) Lo += Step, Step *= 2;
+          while (Lo + Step <= Len - 1 && R.ColOf(Lo + Step) <= X)
+            Lo += Step, Step *= 2;
           const int32_t Next = FirstEventAtOrRight(R, Lo, std::min(Len - 1, Lo + Step), Add(X, 1));
           DrawBusShape(R.Canvas, X, X, R.YLow, R.YHigh, R.YMid);
           i = Next - 1;
@@ -602,26 +671,35 @@ void MultiBitPath(const TRow& R) {
       LastX = R.ColOf(Len - 1);
     }
   }
-  if (S.DrawType == dtNumeric) BusTail(R, Len >= 2 ? LastX : 0);
+  if (S.DrawType == dtNumeric)
+    BusTail(R, Len >= 2 ? LastX : 0);
 }
 
-bool MappingIsPlain(const TSignal& S, int32_t StartMoment, int32_t Left, long double Zoom) {
-  if (!std::isfinite(Zoom) || !(Zoom > 0)) return false;
-  if (S.Events.empty()) return true;
+bool MappingIsPlain(const TSignal& S, int32_t StartMoment, int32_t Left, long double Zoom)
+{
+  if (!std::isfinite(Zoom) || !(Zoom > 0))
+    return false;
+  if (S.Events.empty())
+    return true;
   const int32_t First = S.Events.front().Moment, Last = S.Events.back().Moment;
-  if (First > Last) return false;
+  if (First > Last)
+    return false;
   for (int32_t M : {First, Last}) {
     const int64_t D = int64_t(M) - StartMoment;
-    if (D < std::numeric_limits<int32_t>::min() || D > std::numeric_limits<int32_t>::max()) return false;
-    if (std::fabs((long double)D * Zoom + Left) >= (long double)(1 << 30)) return false;
+    if (D < std::numeric_limits<int32_t>::min() || D > std::numeric_limits<int32_t>::max())
+      return false;
+    if (std::fabs((long double)D * Zoom + Left) >= (long double)(1 << 30))
+      return false;
   }
   return std::abs(int64_t(Left)) < (1 << 29);
 }
 
 void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t Width, bool RowSelected,
               bool ForceGrid, bool Dragging, bool InsertMode, bool FillHigh, bool ShowXes, int32_t StartMoment,
-              int32_t& CursorX, long double Zoom) {
-  if (!Data) throw std::runtime_error("Can't draw a signal, because it is not assigned.");
+              int32_t& CursorX, long double Zoom)
+{
+  if (!Data)
+    throw std::runtime_error("Can't draw a signal, because it is not assigned.");
   const PSignal S = Data->Signal;
   const auto& E = S->Events;
   const int32_t Len = int32_t(E.size());
@@ -663,7 +741,8 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
     if ((long double)ZD == Zoom) {
       int Exp = 0;
       const auto Bits = uint64_t(std::ldexp(std::frexp(ZD, &Exp), 53));
-      if (Bits != 0 && 53 - std::countr_zero(Bits) <= 21) R.ShortZoom = true, R.ZoomD = ZD;
+      if (Bits != 0 && 53 - std::countr_zero(Bits) <= 21)
+        R.ShortZoom = true, R.ZoomD = ZD;
     }
   }
   Canvas.Pen.Color = clBlack;
@@ -681,7 +760,8 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
 }
 
 TRow PublicRow(TCanvas& Canvas, PSignal Signal, const TRect& Rect, int32_t YLow, int32_t YHigh, int32_t YMid,
-               int32_t StartMoment, long double Zoom, bool FillHigh) {
+               int32_t StartMoment, long double Zoom, bool FillHigh)
+{
   return TRow{Canvas, Signal, Rect, YLow, YHigh, YMid, StartMoment, Zoom, FillHigh, false, {}};
 }
 
@@ -689,26 +769,30 @@ TRow PublicRow(TCanvas& Canvas, PSignal Signal, const TRect& Rect, int32_t YLow,
 
 void DrawSignal(TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t /*FirstNodeHeight*/, int32_t Width,
                 bool RowSelected, bool ForceGrid, bool Dragging, bool InsertMode, bool FillHigh, bool ShowXes,
-                int32_t StartMoment, int32_t& CursorX, long double Zoom) {
+                int32_t StartMoment, int32_t& CursorX, long double Zoom)
+{
   PaintRow(true, Canvas, Data, Rect, Width, RowSelected, ForceGrid, Dragging, InsertMode, FillHigh, ShowXes,
            StartMoment, CursorX, Zoom);
 }
 
 void DrawSignalEverySegment(TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t /*FirstNodeHeight*/,
                             int32_t Width, bool RowSelected, bool ForceGrid, bool Dragging, bool InsertMode,
-                            bool FillHigh, bool ShowXes, int32_t StartMoment, int32_t& CursorX, long double Zoom) {
+                            bool FillHigh, bool ShowXes, int32_t StartMoment, int32_t& CursorX, long double Zoom)
+{
   PaintRow(false, Canvas, Data, Rect, Width, RowSelected, ForceGrid, Dragging, InsertMode, FillHigh, ShowXes,
            StartMoment, CursorX, Zoom);
 }
 
 int32_t DrawDiscreteSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect, int32_t SegmentIndex,
                             int32_t YLow, int32_t YHigh, int32_t YMid, int32_t StartMoment, long double Zoom,
-                            bool FillHigh, TColor FillColor) {
+                            bool FillHigh, TColor FillColor)
+{
   return DiscreteSegment(PublicRow(Canvas, Signal, Rect, YLow, YHigh, YMid, StartMoment, Zoom, FillHigh), PrevX,
                          SegmentIndex, FillColor);
 }
 
-void DrawBusShape(TCanvas& Canvas, int32_t X, int32_t PrevX, int32_t YLow, int32_t YHigh, int32_t YMid) {
+void DrawBusShape(TCanvas& Canvas, int32_t X, int32_t PrevX, int32_t YLow, int32_t YHigh, int32_t YMid)
+{
   DrawLine(Canvas, PrevX, YMid, Add(PrevX, 2), YHigh);
   DrawLine(Canvas, PrevX, YMid, Add(PrevX, 2), YLow);
   DrawLine(Canvas, Add(X, -2), YHigh, X, YMid);
@@ -718,27 +802,34 @@ void DrawBusShape(TCanvas& Canvas, int32_t X, int32_t PrevX, int32_t YLow, int32
 }
 
 void DrawGrid(TCanvas& Canvas, bool ForceGrid, bool Dragging, bool InsertMode, int32_t TopY, int32_t BottomY,
-              int32_t Width, int32_t StartMoment, int32_t& CursorX, long double Zoom) {
-  if (CursorX > Width) CursorX = Width;
-  if (!(ForceGrid || (Zoom > 4.0L && Dragging))) return;
+              int32_t Width, int32_t StartMoment, int32_t& CursorX, long double Zoom)
+{
+  if (CursorX > Width)
+    CursorX = Width;
+  if (!(ForceGrid || (Zoom > 4.0L && Dragging)))
+    return;
   Canvas.Pen.Color = InsertMode ? clInsertGrid : clGrid;
   int32_t Prev = 0;
   for (int64_t X = 0; X <= Width; ++X) {
     const int32_t M = PixelToMoment(int32_t(X), StartMoment, Zoom);
-    if (M != Prev) DrawLine(Canvas, int32_t(X), TopY, int32_t(X), BottomY);
+    if (M != Prev)
+      DrawLine(Canvas, int32_t(X), TopY, int32_t(X), BottomY);
     Prev = M;
   }
 }
 
-void DrawMainCursor(TCanvas& Canvas, int32_t TopY, int32_t BottomY, int32_t Width, int32_t& CursorX) {
-  if (CursorX > Width) CursorX = Width;
+void DrawMainCursor(TCanvas& Canvas, int32_t TopY, int32_t BottomY, int32_t Width, int32_t& CursorX)
+{
+  if (CursorX > Width)
+    CursorX = Width;
   Canvas.Pen.Color = clBlue;
   DrawLine(Canvas, CursorX, TopY, CursorX, BottomY);
 }
 
 int32_t DrawDiscreteToClockSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect,
                                    int32_t SegmentIndex, int32_t YLow, int32_t YHigh, int32_t StartMoment,
-                                   long double Zoom, bool FillHigh, TColor FillColor) {
+                                   long double Zoom, bool FillHigh, TColor FillColor)
+{
   return DiscreteToClockSegment(
       PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh), PrevX,
       SegmentIndex, FillColor);
@@ -746,20 +837,23 @@ int32_t DrawDiscreteToClockSegment(TCanvas& Canvas, PSignal Signal, int32_t Prev
 
 int32_t DrawClockToDiscreteSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect,
                                    int32_t SegmentIndex, int32_t YLow, int32_t YHigh, int32_t StartMoment,
-                                   long double Zoom, bool FillHigh, TColor /*FillColor*/) {
+                                   long double Zoom, bool FillHigh, TColor /*FillColor*/)
+{
   return ClockToDiscreteSegment(
       PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh), PrevX,
       SegmentIndex);
 }
 
 int32_t DrawClockSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect, int32_t SegmentIndex,
-                         int32_t YLow, int32_t YHigh, int32_t StartMoment, long double Zoom, bool FillHigh) {
+                         int32_t YLow, int32_t YHigh, int32_t StartMoment, long double Zoom, bool FillHigh)
+{
   return ClockSegment(PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh),
                       PrevX, SegmentIndex);
 }
 
 void DrawClockPattern(TCanvas& Canvas, PSignal Signal, const TRect& Rect, int32_t SegmentIndex, int32_t YLow,
-                      int32_t YHigh, int32_t StartMoment, long double Zoom) {
+                      int32_t YHigh, int32_t StartMoment, long double Zoom)
+{
   ClockPattern(PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, false),
                SegmentIndex);
 }

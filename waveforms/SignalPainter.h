@@ -25,9 +25,9 @@ void DrawSignal(TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t Fir
 // The same row painted segment by segment, every segment of the signal one after the other, with
 // nothing skipped. DrawSignal paints the same pixels while skipping work that cannot change
 // one; this form is the yardstick it is checked against.
-void DrawSignalEverySegment(TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t FirstNodeHeight,
-                            int32_t Width, bool RowSelected, bool ForceGrid, bool Dragging, bool InsertMode,
-                            bool FillHigh, bool ShowXes, int32_t StartMoment, int32_t& CursorX, long double Zoom);
+void DrawSignalEverySegment(TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t FirstNodeHeight, int32_t Width,
+                            bool RowSelected, bool ForceGrid, bool Dragging, bool InsertMode, bool FillHigh,
+                            bool ShowXes, int32_t StartMoment, int32_t& CursorX, long double Zoom);
 
 int32_t DrawDiscreteSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect, int32_t SegmentIndex,
                             int32_t YLow, int32_t YHigh, int32_t YMid, int32_t StartMoment, long double Zoom,

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "waveforms/GeneralUtils.h"
 #include "platform/NumberFormat.h"
+#include "waveforms/GeneralUtils.h"
 #include "waveforms/WaveformUtils.h"
 #include "waveforms/WaveformsEditorFrame.h"
 

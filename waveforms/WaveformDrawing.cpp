@@ -113,10 +113,7 @@ void TWaveformDrawing::DoPaintAllWaveforms()
   OnPaintAllWaveforms();
 }
 
-TCanvas& TWaveformDrawing::Canvas()
-{
-  return *FCanvas;
-}
+TCanvas& TWaveformDrawing::Canvas() { return *FCanvas; }
 
 void TWaveformDrawing::DrawImage(const QImage& Image)
 {
@@ -139,9 +136,15 @@ void TWaveformDrawing::SetCursor(TCursor Value)
 {
   FCursor = Value;
   switch (Value) {
-  case crHSplit: setCursor(Qt::SplitHCursor); break;
-  case crSizeAll: setCursor(Qt::SizeAllCursor); break;
-  default: unsetCursor(); break;
+  case crHSplit:
+    setCursor(Qt::SplitHCursor);
+    break;
+  case crSizeAll:
+    setCursor(Qt::SizeAllCursor);
+    break;
+  default:
+    unsetCursor();
+    break;
   }
 }
 
@@ -213,6 +216,6 @@ void TWaveformDrawing::mouseReleaseEvent(QMouseEvent* Event)
 {
   const QPoint Pos = Event->position().toPoint();
   if (OnMouseUp)
-    OnMouseUp(this, MouseButtonFromQt(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()),
-              Pos.x(), Pos.y());
+    OnMouseUp(this, MouseButtonFromQt(Event->button()), ShiftStateFromQt(Event->modifiers(), Event->buttons()), Pos.x(),
+              Pos.y());
 }

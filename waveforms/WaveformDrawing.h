@@ -80,4 +80,3 @@ private:
   bool FPaintQueued = false;
   TCursor FCursor = crDefault;
 };
-

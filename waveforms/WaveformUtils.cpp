@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <limits>
 
-#include "waveforms/GeneralUtils.h"
 #include "platform/VirtualTree.h"
+#include "waveforms/GeneralUtils.h"
 
 const std::array<std::string, 9> StdLogicChars = {"U", "X", "0", "1", "Z", "W", "L", "H", "-"};
 const std::array<std::string, 5> UsedTypeNames = {"Numeric", "STD_LOGIC", "Ordinal", "Int32", "Int64"};
@@ -24,29 +24,17 @@ int32_t SubWrap(int32_t A, int32_t B)
   return static_cast<int32_t>(static_cast<uint32_t>(A) - static_cast<uint32_t>(B));
 }
 
-int32_t Low32(uint64_t V)
-{
-  return static_cast<int32_t>(static_cast<uint32_t>(V));
-}
+int32_t Low32(uint64_t V) { return static_cast<int32_t>(static_cast<uint32_t>(V)); }
 
 constexpr long double Two63 = 9223372036854775808.0L;
 
 // An integral long double that fits in int64 is converted exactly; anything beyond that range
 // cannot be converted, and saturates at the 32-bit bound on its side instead.
-bool FitsInt64(long double IntegralValue)
-{
-  return IntegralValue >= -Two63 && IntegralValue < Two63;
-}
+bool FitsInt64(long double IntegralValue) { return IntegralValue >= -Two63 && IntegralValue < Two63; }
 
-int32_t SaturatedBound(long double V)
-{
-  return V < 0 ? INT32_MIN : INT32_MAX;
-}
+int32_t SaturatedBound(long double V) { return V < 0 ? INT32_MIN : INT32_MAX; }
 
-int32_t EventCount(const TSignal& Signal)
-{
-  return static_cast<int32_t>(Signal.Events.size());
-}
+int32_t EventCount(const TSignal& Signal) { return static_cast<int32_t>(Signal.Events.size()); }
 
 // The event whose interval holds M, for a non-empty list: the first event for a moment before
 // it, -1 only when the moments are out of order.
@@ -70,8 +58,8 @@ int32_t ValueToLongInt(const TSignalValueType& Value)
 {
   uint32_t Result = 0;
   for (std::size_t k = 0; k < Value.NumericBytes.size(); ++k)
-    Result += static_cast<uint32_t>(Value.NumericBytes[k]) *
-              static_cast<uint32_t>(GetBitMask(static_cast<int32_t>(8 * k)));
+    Result +=
+        static_cast<uint32_t>(Value.NumericBytes[k]) * static_cast<uint32_t>(GetBitMask(static_cast<int32_t>(8 * k)));
   return static_cast<int32_t>(Result);
 }
 
@@ -208,8 +196,7 @@ void SetNumericValueAtMoment(PSignal Signal, uint32_t Value, long double T)
     Target = Len - 1;
   } else {
     for (int32_t i = 0; i + 1 < Len; ++i) {
-      if (static_cast<long double>(Events[i].Moment) <= T &&
-          T < static_cast<long double>(Events[i + 1].Moment)) {
+      if (static_cast<long double>(Events[i].Moment) <= T && T < static_cast<long double>(Events[i + 1].Moment)) {
         Target = i;
         break;
       }

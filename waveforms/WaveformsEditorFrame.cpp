@@ -183,8 +183,8 @@ void TFrameWaveformsEditor::CreateRuntimeComponents()
                                            int32_t Y) { vstWaveformsEditorMouseDown(Sender, Button, Shift, X, Y); };
   vstWaveformsEditor->OnMouseUp = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
                                          int32_t Y) { vstWaveformsEditorMouseUp(Sender, Button, Shift, X, Y); };
-  vstWaveformsEditor->OnMouseWheel = [this](QObject* Sender, TShiftState Shift, int32_t WheelDelta,
-                                            TPoint MousePos, bool& Handled) {
+  vstWaveformsEditor->OnMouseWheel = [this](QObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
+                                            bool& Handled) {
     vstWaveformsEditorMouseWheel(Sender, Shift, WheelDelta, MousePos, Handled);
   };
   for (size_t I = 0; I < Columns.size(); ++I) {
@@ -216,15 +216,16 @@ void TFrameWaveformsEditor::InitWaveformsEditor()
   WaveformDrawing = new TWaveformDrawing(pnlWaveforms);
   WaveformDrawing->setObjectName(QStringLiteral("WaveformDrawing"));
   WaveformDrawing->setGeometry(vstWaveformsEditor->width() + 1, 0,
-                               pnlWaveforms->width() - vstWaveformsEditor->width() - 1,
-                               vstWaveformsEditor->height());
-  WaveformDrawing->OnMouseDown = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                                        int32_t Y) { WaveformDrawingMouseDown(Sender, Button, Shift, X, Y); };
+                               pnlWaveforms->width() - vstWaveformsEditor->width() - 1, vstWaveformsEditor->height());
+  WaveformDrawing->OnMouseDown = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+    WaveformDrawingMouseDown(Sender, Button, Shift, X, Y);
+  };
   WaveformDrawing->OnMouseMove = [this](QObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
     WaveformDrawingMouseMove(Sender, Shift, X, Y);
   };
-  WaveformDrawing->OnMouseUp = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                                      int32_t Y) { WaveformDrawingMouseUp(Sender, Button, Shift, X, Y); };
+  WaveformDrawing->OnMouseUp = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+    WaveformDrawingMouseUp(Sender, Button, Shift, X, Y);
+  };
   WaveformDrawing->OnPaintAllWaveforms = [this] { WaveformDrawingPaintAllWaveforms(); };
   WaveformDrawing->installEventFilter(this);
   WaveformDrawing->show();
@@ -281,10 +282,7 @@ void TFrameWaveformsEditor::vstWaveformsEditorColumnResize(TVTHeader* Sender, TC
   vstHeaderWaves->Header().Column(0).SetWidth(vstWaveformsEditor->Header().Column(0).Width());
 }
 
-bool TFrameWaveformsEditor::GetShowXes() const
-{
-  return chkXes->isChecked();
-}
+bool TFrameWaveformsEditor::GetShowXes() const { return chkXes->isChecked(); }
 
 void TFrameWaveformsEditor::FitPanelToContent()
 {

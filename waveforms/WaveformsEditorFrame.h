@@ -103,8 +103,7 @@ public:
                                  TVSTTextType TextType, std::string& CellText);
   void vstWaveformsEditorPaintText(TBaseVirtualTree* Sender, TCanvas& TargetCanvas, PVirtualNode Node,
                                    TColumnIndex Column, TVSTTextType TextType);
-  void vstWaveformsEditorDragAllowed(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
-                                     bool& Allowed);
+  void vstWaveformsEditorDragAllowed(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, bool& Allowed);
   void vstWaveformsEditorDragOver(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, TDragState State,
                                   const TPoint& Pt, TDropMode Mode, uint32_t& Effect, bool& Accept);
   void vstWaveformsEditorDragDrop(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift, const TPoint& Pt,

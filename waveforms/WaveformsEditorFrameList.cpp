@@ -5,8 +5,8 @@
 
 #include <QScrollBar>
 
-#include "waveforms/GeneralUtils.h"
 #include "platform/IniFile.h"
+#include "waveforms/GeneralUtils.h"
 #include "waveforms/WaveformUtils.h"
 
 namespace {
@@ -27,11 +27,16 @@ std::string GetSignalTypeName(const TSignal& S)
 std::string ValueText(const TSignal& S, const TSignalValueType& V)
 {
   switch (S.UsedType) {
-  case sutNumeric: return std::to_string(ValueToLongInt(V));
-  case sutSTD_LOGIC: return StdLogicArrToStr(V.StdLogicValues);
-  case sutOrdinal: return std::to_string(V.OrdinalValue);
-  case sutInt32: return std::to_string(V.Int32Value);
-  case sutInt64: return std::to_string(V.Int64Value);
+  case sutNumeric:
+    return std::to_string(ValueToLongInt(V));
+  case sutSTD_LOGIC:
+    return StdLogicArrToStr(V.StdLogicValues);
+  case sutOrdinal:
+    return std::to_string(V.OrdinalValue);
+  case sutInt32:
+    return std::to_string(V.Int32Value);
+  case sutInt64:
+    return std::to_string(V.Int64Value);
   }
   return {};
 }
@@ -180,9 +185,8 @@ void TFrameWaveformsEditor::vstWaveformsEditorClick(QObject* Sender)
   tmrPaintWaveforms->SetEnabled(true);
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorGetText(TBaseVirtualTree* Sender, PVirtualNode Node,
-                                                      TColumnIndex Column, TVSTTextType TextType,
-                                                      std::string& CellText)
+void TFrameWaveformsEditor::vstWaveformsEditorGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
+                                                      TVSTTextType TextType, std::string& CellText)
 {
   (void)TextType;
   if (!Node || !Sender)
@@ -196,15 +200,20 @@ void TFrameWaveformsEditor::vstWaveformsEditorGetText(TBaseVirtualTree* Sender, 
     CellText = std::to_string(Node->Index) + ":  " + S.Name + "  (" + std::to_string(S.BitWidth) + ")   [" +
                GetSignalTypeName(S) + "]";
     break;
-  case 1: CellText = ValueText(S, GetSignalValueAtX(Rec->Signal, FMainCursorX)); break;
-  case 3: CellText = S.SyncSourceOwner + "." + S.SyncSourceName; break;
-  default: CellText.clear(); break;
+  case 1:
+    CellText = ValueText(S, GetSignalValueAtX(Rec->Signal, FMainCursorX));
+    break;
+  case 3:
+    CellText = S.SyncSourceOwner + "." + S.SyncSourceName;
+    break;
+  default:
+    CellText.clear();
+    break;
   }
 }
 
 void TFrameWaveformsEditor::vstWaveformsEditorPaintText(TBaseVirtualTree* Sender, TCanvas& TargetCanvas,
-                                                        PVirtualNode Node, TColumnIndex Column,
-                                                        TVSTTextType TextType)
+                                                        PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType)
 {
   (void)Sender;
   (void)TargetCanvas;

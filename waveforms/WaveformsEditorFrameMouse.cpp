@@ -5,8 +5,8 @@
 #include <QCursor>
 #include <QScrollBar>
 
-#include "waveforms/GeneralUtils.h"
 #include "platform/MessageBox.h"
+#include "waveforms/GeneralUtils.h"
 #include "waveforms/MouseHintForm.h"
 #include "waveforms/StripEditing.h"
 #include "waveforms/TimeAxisMath.h"
@@ -57,8 +57,8 @@ TPoint ScreenCursorPos()
 
 } // namespace
 
-void TFrameWaveformsEditor::WaveformDrawingMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift,
-                                                     int32_t X, int32_t Y)
+void TFrameWaveformsEditor::WaveformDrawingMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                                     int32_t Y)
 {
   (void)Sender;
   (void)Button; // the branches go by the buttons held, both when both are down
@@ -168,8 +168,8 @@ void TFrameWaveformsEditor::WaveformDrawingMouseMove(QObject* Sender, TShiftStat
   }
 }
 
-void TFrameWaveformsEditor::WaveformDrawingMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift,
-                                                   int32_t X, int32_t Y)
+void TFrameWaveformsEditor::WaveformDrawingMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
+                                                   int32_t Y)
 {
   (void)Shift;
   auto* Strip = qobject_cast<TWaveformDrawing*>(Sender);
@@ -215,17 +215,8 @@ bool TFrameWaveformsEditor::FindEventNearX(TSignal& Signal, int32_t X, int32_t& 
   return FindEventNearMoment(Signal, Moment, 1.0L / FZoom, Index);
 }
 
-void TFrameWaveformsEditor::StartEditingSelectedSignal()
-{
-  SetSelectedSignalEditing(*this, true);
-}
+void TFrameWaveformsEditor::StartEditingSelectedSignal() { SetSelectedSignalEditing(*this, true); }
 
-void TFrameWaveformsEditor::StopEditingSelectedSignal()
-{
-  SetSelectedSignalEditing(*this, false);
-}
+void TFrameWaveformsEditor::StopEditingSelectedSignal() { SetSelectedSignalEditing(*this, false); }
 
-void TFrameWaveformsEditor::tmrCtrlKeyTimer(QObject* Sender)
-{
-  (void)Sender;
-}
+void TFrameWaveformsEditor::tmrCtrlKeyTimer(QObject* Sender) { (void)Sender; }

@@ -60,10 +60,7 @@ void TFrameWaveformsEditor::DrawAllWaveforms(TCanvas& Canvas)
   Canvas.Draw(0, 0, Bitmap);
 }
 
-void TFrameWaveformsEditor::WaveformDrawingPaintAllWaveforms()
-{
-  RepaintWaveforms();
-}
+void TFrameWaveformsEditor::WaveformDrawingPaintAllWaveforms() { RepaintWaveforms(); }
 
 void TFrameWaveformsEditor::tmrPaintWaveformsTimer(QObject* Sender)
 {

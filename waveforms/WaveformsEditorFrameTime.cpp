@@ -130,8 +130,8 @@ void TFrameWaveformsEditor::UpdateStatusBar(int32_t Mode, int32_t X)
     FStatusBar->SetPanelText(ZoomPanel, "Zoom level: " + FloatToStrF_Fixed(FZoom, 15, 4));
     break;
   case 2:
-    FStatusBar->SetPanelText(MainCursorPanel, "Main cursor time: " + StripTimeText(X, scrbarTimeWaveforms->value(),
-                                                                                   FZoom, FSamplePeriodNs));
+    FStatusBar->SetPanelText(
+        MainCursorPanel, "Main cursor time: " + StripTimeText(X, scrbarTimeWaveforms->value(), FZoom, FSamplePeriodNs));
     break;
   case 3:
     FStatusBar->SetPanelText(MouseTimePanel,

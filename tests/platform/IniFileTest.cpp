@@ -112,18 +112,14 @@ TEST_F(IniFileTest, ReadingRules)
   const IniFile Ini(Path);
 
   const TReadCase Cases[] = {
-      {"Int", 'i', "7", "123"},       {"Neg", 'i', "7", "-2147483648"},
-      {"Max", 'i', "7", "2147483647"}, {"Over", 'i', "7", "7"},
-      {"Plus", 'i', "7", "5"},        {"Trail", 'i', "7", "7"},
-      {"Float", 'i', "7", "7"},       {"Hex", 'i', "7", "7"},
-      {"EmptyInt", 'i', "7", "7"},    {"Padded", 'i', "7", "42"},
-      {"Missing", 'i', "7", "7"},     {"One", 'b', "0", "1"},
-      {"OneAbc", 'b', "0", "1"},      {"True", 'b', "1", "0"},
-      {"Yes", 'b', "1", "0"},         {"Zero", 'b', "1", "0"},
-      {"EmptyBool", 'b', "1", "1"},   {"EmptyBool", 'b', "0", "0"},
-      {"Missing", 'b', "1", "1"},     {"Str", 's', "d", "Pin1:  AN"},
-      {"EmptyStr", 's', "d", ""},     {"Missing", 's', "d", "d"},
-      {"Eq", 's', "d", "a=b"},        {"int", 'i', "7", "123"},
+      {"Int", 'i', "7", "123"},   {"Neg", 'i', "7", "-2147483648"}, {"Max", 'i', "7", "2147483647"},
+      {"Over", 'i', "7", "7"},    {"Plus", 'i', "7", "5"},          {"Trail", 'i', "7", "7"},
+      {"Float", 'i', "7", "7"},   {"Hex", 'i', "7", "7"},           {"EmptyInt", 'i', "7", "7"},
+      {"Padded", 'i', "7", "42"}, {"Missing", 'i', "7", "7"},       {"One", 'b', "0", "1"},
+      {"OneAbc", 'b', "0", "1"},  {"True", 'b', "1", "0"},          {"Yes", 'b', "1", "0"},
+      {"Zero", 'b', "1", "0"},    {"EmptyBool", 'b', "1", "1"},     {"EmptyBool", 'b', "0", "0"},
+      {"Missing", 'b', "1", "1"}, {"Str", 's', "d", "Pin1:  AN"},   {"EmptyStr", 's', "d", ""},
+      {"Missing", 's', "d", "d"}, {"Eq", 's', "d", "a=b"},          {"int", 'i', "7", "123"},
   };
   for (const TReadCase& C : Cases) {
     SCOPED_TRACE(C.Key);
@@ -198,9 +194,6 @@ TEST_F(IniFileTest, MissingDirectoryIsCreatedOnSave)
   EXPECT_EQ(IniFile(Nested).ReadString("Settings", "LimitMaxTo255", ""), "0");
 }
 
-TEST_F(IniFileTest, UnreadableFileThrowsOnCreation)
-{
-  EXPECT_THROW(IniFile{Dir.string()}, std::runtime_error);
-}
+TEST_F(IniFileTest, UnreadableFileThrowsOnCreation) { EXPECT_THROW(IniFile{Dir.string()}, std::runtime_error); }
 
 } // namespace

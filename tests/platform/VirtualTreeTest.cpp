@@ -142,8 +142,8 @@ TEST_F(TreeFixture, ClickSelectsWholeRowAndReportsEventsInOrder)
   std::vector<std::string> Log;
   Tree->OnMouseDown = [&](QObject*, TMouseButton B, TShiftState S, int32_t, int32_t Y) {
     PVirtualNode Sel = Tree->GetFirstSelected();
-    Log.push_back("down " + std::to_string(B) + " y" + std::to_string(Y) + (S.Contains(ssLeft) ? " L" : "") +
-                  " sel" + (Sel ? std::to_string(Sel->Index) : "-"));
+    Log.push_back("down " + std::to_string(B) + " y" + std::to_string(Y) + (S.Contains(ssLeft) ? " L" : "") + " sel" +
+                  (Sel ? std::to_string(Sel->Index) : "-"));
   };
   Tree->OnClick = [&](QObject*) { Log.push_back("click"); };
   Tree->OnMouseUp = [&](QObject*, TMouseButton, TShiftState S, int32_t, int32_t) {
@@ -180,7 +180,7 @@ TEST_F(TreeFixture, KeyboardMovesSelectionAndReportsKeyCodes)
   struct Step {
     Qt::Key Key;
     int ExpectedRow;
-  } Steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1}, {Qt::Key_End, 5}, {Qt::Key_Up, 4},
+  } Steps[] = {{Qt::Key_Down, 0}, {Qt::Key_Down, 1},     {Qt::Key_End, 5},    {Qt::Key_Up, 4},
                {Qt::Key_Home, 0}, {Qt::Key_PageDown, 5}, {Qt::Key_PageUp, 0}, {Qt::Key_Up, 0}};
   for (const Step& S : Steps) {
     QTest::keyClick(Tree.get(), S.Key);

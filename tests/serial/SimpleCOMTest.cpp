@@ -39,15 +39,12 @@ int32_t WaitForBytes(int32_t H, int32_t Count)
 
 termios SettingsOf(int Fd)
 {
-  termios t {};
+  termios t{};
   EXPECT_EQ(tcgetattr(Fd, &t), 0);
   return t;
 }
 
-bool IsOpenDescriptor(int Fd)
-{
-  return fcntl(Fd, F_GETFD) != -1;
-}
+bool IsOpenDescriptor(int Fd) { return fcntl(Fd, F_GETFD) != -1; }
 
 // True when another open description can take the exclusive lock of the device right now.
 bool CanLock(const std::string& Name)
@@ -83,9 +80,9 @@ TEST_F(SimpleCOMTest, FailedOpenKeepsEntryWithStepAndErrorAndClosesDescriptor)
     const char* Text;
   };
   const Case cases[] = {
-    {"vantor-no-such-device", ENOENT, "FileOpen"},
-    {".", EISDIR, "FileOpen"},             // /dev itself
-    {"null", ENOTTY, "TCGetAttr tios"},    // opens and locks, but is no terminal
+      {"vantor-no-such-device", ENOENT, "FileOpen"},
+      {".", EISDIR, "FileOpen"},          // /dev itself
+      {"null", ENOTTY, "TCGetAttr tios"}, // opens and locks, but is no terminal
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -139,7 +136,7 @@ TEST_F(SimpleCOMTest, ReopenReturnsSameDescriptorAndTouchesNothing)
   PtyFixture pty;
   const int32_t h = COMOpen(pty.SlaveName(), 9600, 4096, 4096);
   ASSERT_GT(h, 0);
-  ComPortInfos[0].ErrorCode = EIO;  // as a failed transfer leaves it
+  ComPortInfos[0].ErrorCode = EIO; // as a failed transfer leaves it
 
   EXPECT_EQ(COMOpen(pty.SlaveName(), 115200, 4096, 4096), h);
   EXPECT_EQ(ComPortInfos.size(), 1u);
@@ -207,14 +204,43 @@ TEST_F(SimpleCOMTest, OpenNeverMakesTheDeviceTheControllingTerminal)
 TEST_F(SimpleCOMTest, BaudToSpeedTable)
 {
   const std::pair<int32_t, uint32_t> cases[] = {
-    {0, 0x0}, {50, 0x1}, {75, 0x2}, {110, 0x3}, {134, 0x4}, {150, 0x5}, {200, 0x6}, {300, 0x7},
-    {600, 0x8}, {1200, 0x9}, {1800, 0xA}, {2400, 0xB}, {4800, 0xC}, {9600, 0xD}, {19200, 0xE},
-    {38400, 0xF}, {57600, 0x1001}, {115200, 0x1002}, {230400, 0x1003}, {460800, 0x1004},
-    {500000, 0x1005}, {576000, 0x1006}, {921600, 0x1007}, {1000000, 0x1008}, {1152000, 0x1009},
-    {1500000, 0x100A}, {2000000, 0x100B}, {2500000, 0x100C}, {3000000, 0x100D}, {3500000, 0x100E},
-    {4000000, 0x100F},
-    // Anything else is 230400.
-    {1, 0x1003}, {-9600, 0x1003}, {14400, 0x1003}, {INT32_MIN, 0x1003}, {INT32_MAX, 0x1003},
+      {0, 0x0},
+      {50, 0x1},
+      {75, 0x2},
+      {110, 0x3},
+      {134, 0x4},
+      {150, 0x5},
+      {200, 0x6},
+      {300, 0x7},
+      {600, 0x8},
+      {1200, 0x9},
+      {1800, 0xA},
+      {2400, 0xB},
+      {4800, 0xC},
+      {9600, 0xD},
+      {19200, 0xE},
+      {38400, 0xF},
+      {57600, 0x1001},
+      {115200, 0x1002},
+      {230400, 0x1003},
+      {460800, 0x1004},
+      {500000, 0x1005},
+      {576000, 0x1006},
+      {921600, 0x1007},
+      {1000000, 0x1008},
+      {1152000, 0x1009},
+      {1500000, 0x100A},
+      {2000000, 0x100B},
+      {2500000, 0x100C},
+      {3000000, 0x100D},
+      {3500000, 0x100E},
+      {4000000, 0x100F},
+      // Anything else is 230400.
+      {1, 0x1003},
+      {-9600, 0x1003},
+      {14400, 0x1003},
+      {INT32_MIN, 0x1003},
+      {INT32_MAX, 0x1003},
   };
   for (const auto& [baud, code] : cases)
     EXPECT_EQ(COMBaudToSpeed(baud), code) << baud;
@@ -327,8 +353,8 @@ TEST_F(SimpleCOMTest, TransferErrorIsRecordedByDescriptorAndStepTextKept)
     int32_t (*Transfer)(int32_t);
   };
   const Case cases[] = {
-    {"write", [](int32_t h) { return COMWrite(h, "LED RED=1;", 10); }},
-    {"bytes available", [](int32_t h) { return COMBytesAvailable(h); }},
+      {"write", [](int32_t h) { return COMWrite(h, "LED RED=1;", 10); }},
+      {"bytes available", [](int32_t h) { return COMBytesAvailable(h); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -342,7 +368,7 @@ TEST_F(SimpleCOMTest, TransferErrorIsRecordedByDescriptorAndStepTextKept)
     EXPECT_EQ(c.Transfer(h), -1);
     EXPECT_EQ(COMGetLastError(board.SlaveName()), EIO);
     EXPECT_EQ(COMGetLastErrorText(board.SlaveName()), "1");
-    EXPECT_TRUE(COMIsHandleOpen(h));  // the table still says open; the program asks the board
+    EXPECT_TRUE(COMIsHandleOpen(h)); // the table still says open; the program asks the board
     EXPECT_EQ(COMGetLastError(bystander.SlaveName()), 0);
 
     // Once closed, the descriptor belongs to no entry: the failure is recorded nowhere.
@@ -359,8 +385,8 @@ TEST_F(SimpleCOMTest, ShowAllGivesTheNinetySixCandidates)
   COMGetPortNames(list, true);
   ASSERT_EQ(list.size(), 96u);
   const std::pair<size_t, const char*> spots[] = {
-    {0, "ttyUSB0"}, {10, "ttyUSB10"}, {31, "ttyUSB31"}, {32, "ttyACM0"},
-    {63, "ttyACM31"}, {64, "ttyS0"}, {95, "ttyS31"},
+      {0, "ttyUSB0"},   {10, "ttyUSB10"}, {31, "ttyUSB31"}, {32, "ttyACM0"},
+      {63, "ttyACM31"}, {64, "ttyS0"},    {95, "ttyS31"},
   };
   for (const auto& [index, name] : spots)
     EXPECT_EQ(list[index], name) << index;

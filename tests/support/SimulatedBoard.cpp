@@ -153,7 +153,7 @@ void SimulatedBoard::WriteDue()
     if (!p.Bytes.empty()) {
       ssize_t w = write(FPty.MasterFd(), p.Bytes.data(), p.Bytes.size());
       if (w < 0)
-        return;  // full (EAGAIN) or gone: poll tells when to try again
+        return; // full (EAGAIN) or gone: poll tells when to try again
       p.Bytes.erase(0, static_cast<std::size_t>(w));
       if (!p.Bytes.empty())
         return;

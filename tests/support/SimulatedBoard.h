@@ -17,10 +17,10 @@
 // between them (a split or trickled reply), optionally vanishing once the bytes are out.
 struct BoardReply {
   std::string Bytes;
-  std::chrono::milliseconds Delay{0};     // before the first byte
-  std::size_t ChunkSize = 0;              // bytes per write; 0 writes the reply at once
-  std::chrono::milliseconds ChunkGap{0};  // pause between two chunks
-  bool VanishAfter = false;               // close the board's side after the last byte
+  std::chrono::milliseconds Delay{0};    // before the first byte
+  std::size_t ChunkSize = 0;             // bytes per write; 0 writes the reply at once
+  std::chrono::milliseconds ChunkGap{0}; // pause between two chunks
+  bool VanishAfter = false;              // close the board's side after the last byte
 };
 
 // Maps one command (the text before its ";", the ";" not included) to the reply, or to
@@ -69,10 +69,10 @@ private:
 
   void Run();
   void Wake();
-  void Enqueue(const BoardReply& Reply);  // FMutex held
+  void Enqueue(const BoardReply& Reply); // FMutex held
   void TakeInput(const char* Data, std::size_t Size);
-  void WriteDue();                         // FMutex held
-  void CloseSide();                        // FMutex held
+  void WriteDue();  // FMutex held
+  void CloseSide(); // FMutex held
 
   PtyFixture FPty;
   int FWake[2] = {-1, -1};

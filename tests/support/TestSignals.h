@@ -16,10 +16,7 @@ struct TEdge {
   bool operator==(const TEdge&) const = default;
 };
 
-inline void PrintTo(const TEdge& E, std::ostream* Os)
-{
-  *Os << "(" << E.Moment << ", " << int(E.Level) << ")";
-}
+inline void PrintTo(const TEdge& E, std::ostream* Os) { *Os << "(" << E.Moment << ", " << int(E.Level) << ")"; }
 using TRowEdges = std::vector<TEdge>;
 
 inline std::unique_ptr<TSignal> MakeSignal(const std::string& Name, const TRowEdges& Edges = {},

@@ -85,8 +85,8 @@ public:
   // A move over the strip with no button held (the strip tracks the mouse).
   void Hover(QPoint Pos, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) const
   {
-    QMouseEvent Event(QEvent::MouseMove, QPointF(Pos), QPointF(Strip().mapToGlobal(Pos)), Qt::NoButton,
-                      Qt::NoButton, Modifiers);
+    QMouseEvent Event(QEvent::MouseMove, QPointF(Pos), QPointF(Strip().mapToGlobal(Pos)), Qt::NoButton, Qt::NoButton,
+                      Modifiers);
     QApplication::sendEvent(&Strip(), &Event);
   }
 

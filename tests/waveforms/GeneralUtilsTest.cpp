@@ -12,9 +12,12 @@ namespace {
 
 TEST(GeneralUtilsTest, GetBitMaskTakesTheBitModulo32)
 {
-  struct Case { int32_t N; int32_t Mask; };
+  struct Case {
+    int32_t N;
+    int32_t Mask;
+  };
   const Case Cases[] = {
-    {0, 1}, {3, 8}, {30, 1 << 30}, {31, INT32_MIN}, {32, 1}, {35, 8}, {-1, INT32_MIN}, {INT32_MIN, 1},
+      {0, 1}, {3, 8}, {30, 1 << 30}, {31, INT32_MIN}, {32, 1}, {35, 8}, {-1, INT32_MIN}, {INT32_MIN, 1},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.N);
@@ -24,9 +27,12 @@ TEST(GeneralUtilsTest, GetBitMaskTakesTheBitModulo32)
 
 TEST(GeneralUtilsTest, GetBitMask64TakesTheBitModulo64)
 {
-  struct Case { int64_t N; int64_t Mask; };
+  struct Case {
+    int64_t N;
+    int64_t Mask;
+  };
   const Case Cases[] = {
-    {0, 1}, {35, int64_t{1} << 35}, {56, int64_t{1} << 56}, {63, INT64_MIN}, {64, 1}, {-1, INT64_MIN},
+      {0, 1}, {35, int64_t{1} << 35}, {56, int64_t{1} << 56}, {63, INT64_MIN}, {64, 1}, {-1, INT64_MIN},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.N);
@@ -36,13 +42,15 @@ TEST(GeneralUtilsTest, GetBitMask64TakesTheBitModulo64)
 
 TEST(GeneralUtilsTest, GetByte2AndGetByte3IgnoreTheSign)
 {
-  struct Case { uint32_t V; uint8_t Byte2; uint8_t Byte3; };
+  struct Case {
+    uint32_t V;
+    uint8_t Byte2;
+    uint8_t Byte3;
+  };
   const Case Cases[] = {
-    {0x12345678u, 0x34, 0x12},
-    {0xFFFFFFFFu, 0xFF, 0xFF},
-    {0x80000000u, 0x00, 0x80},
-    {static_cast<uint32_t>(int32_t{-2}), 0xFF, 0xFF},
-    {0x0000FFFFu, 0x00, 0x00},
+      {0x12345678u, 0x34, 0x12}, {0xFFFFFFFFu, 0xFF, 0xFF},
+      {0x80000000u, 0x00, 0x80}, {static_cast<uint32_t>(int32_t{-2}), 0xFF, 0xFF},
+      {0x0000FFFFu, 0x00, 0x00},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.V);
@@ -53,15 +61,18 @@ TEST(GeneralUtilsTest, GetByte2AndGetByte3IgnoreTheSign)
 
 TEST(GeneralUtilsTest, IsInRangeIncludesBothEnds)
 {
-  struct Case { int32_t Value, Min, Max; bool In; };
+  struct Case {
+    int32_t Value, Min, Max;
+    bool In;
+  };
   const Case Cases[] = {
-    {5, 5, 5, true},
-    {4, 5, 6, false},
-    {7, 5, 6, false},
-    {-1, 0, 10, false},
-    {INT32_MIN, INT32_MIN, INT32_MAX, true},
-    {INT32_MAX, 0, INT32_MAX, true},
-    {0, 1, -1, false},
+      {5, 5, 5, true},
+      {4, 5, 6, false},
+      {7, 5, 6, false},
+      {-1, 0, 10, false},
+      {INT32_MIN, INT32_MIN, INT32_MAX, true},
+      {INT32_MAX, 0, INT32_MAX, true},
+      {0, 1, -1, false},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(testing::Message() << C.Value << " in " << C.Min << ".." << C.Max);
@@ -73,20 +84,17 @@ TEST(GeneralUtilsTest, IsInRangeExtIsFalseForNaN)
 {
   const long double NaN = std::numeric_limits<long double>::quiet_NaN();
   const long double Inf = std::numeric_limits<long double>::infinity();
-  struct Case { long double Value, Min, Max; bool In; };
+  struct Case {
+    long double Value, Min, Max;
+    bool In;
+  };
   const Case Cases[] = {
-    {5, 5, 5, true},
-    {1.5L, 1, 2, true},
-    {2.0000001L, 1, 2, false},
-    {-0.0L, 0, 1, true},
-    {Inf, -Inf, Inf, true},
-    {NaN, 0, 1, false},
-    {0.5L, NaN, 1, false},
-    {0.5L, 0, NaN, false},
+      {5, 5, 5, true},        {1.5L, 1, 2, true}, {2.0000001L, 1, 2, false}, {-0.0L, 0, 1, true},
+      {Inf, -Inf, Inf, true}, {NaN, 0, 1, false}, {0.5L, NaN, 1, false},     {0.5L, 0, NaN, false},
   };
   for (const Case& C : Cases) {
-    SCOPED_TRACE(testing::Message() << static_cast<double>(C.Value) << " in " << static_cast<double>(C.Min)
-                                    << ".." << static_cast<double>(C.Max));
+    SCOPED_TRACE(testing::Message() << static_cast<double>(C.Value) << " in " << static_cast<double>(C.Min) << ".."
+                                    << static_cast<double>(C.Max));
     EXPECT_EQ(IsInRangeExt(C.Value, C.Min, C.Max), C.In);
   }
 }
@@ -94,7 +102,10 @@ TEST(GeneralUtilsTest, IsInRangeExtIsFalseForNaN)
 // Remembers every line segment it is asked to draw, with the pen it was drawn with.
 class RecordingCanvas : public TCanvas {
 public:
-  struct Line { TPoint From, To; TColor Color; };
+  struct Line {
+    TPoint From, To;
+    TColor Color;
+  };
   std::vector<Line> Lines;
 
   void LineTo(int32_t X, int32_t Y) override
@@ -111,10 +122,16 @@ public:
 
 TEST(GeneralUtilsTest, RoundHalfToEvenSendsHalvesToTheEvenNeighbour)
 {
-  struct Case { long double Value; long double Rounded; };
+  struct Case {
+    long double Value;
+    long double Rounded;
+  };
   const Case Cases[] = {
-    {2.5L, 2.0L}, {3.5L, 4.0L}, {-0.5L, 0.0L}, {-1.5L, -2.0L}, {-2.5L, -2.0L}, {0.49999999L, 0.0L},
-    {2.50000001L, 3.0L}, {-2.6L, -3.0L}, {7.0L, 7.0L}, {4611686018427387903.5L, 4611686018427387904.0L},
+      {2.5L, 2.0L},        {3.5L, 4.0L},
+      {-0.5L, 0.0L},       {-1.5L, -2.0L},
+      {-2.5L, -2.0L},      {0.49999999L, 0.0L},
+      {2.50000001L, 3.0L}, {-2.6L, -3.0L},
+      {7.0L, 7.0L},        {4611686018427387903.5L, 4611686018427387904.0L},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(static_cast<double>(C.Value));
@@ -136,8 +153,8 @@ TEST(GeneralUtilsTest, DrawLineStartsAtItsOwnPointAndLeavesThePenAtTheEnd)
 
   ASSERT_EQ(Canvas.Lines.size(), 2u);
   const RecordingCanvas::Line Expected[] = {
-    {{1, 2}, {30, 40}, 0x0000FF},
-    {{5, 6}, {5, -3}, 0x00FF00},
+      {{1, 2}, {30, 40}, 0x0000FF},
+      {{5, 6}, {5, -3}, 0x00FF00},
   };
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);

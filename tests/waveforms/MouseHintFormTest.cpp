@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <QtTest/QTest>
 
-#include <climits>
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -18,8 +18,8 @@ namespace {
 
 struct TStep {
   enum TKind { OnMoment, OnSuffix } Kind;
-  int32_t Value;       // for Moment
-  const char* Suffix;  // for Suffix
+  int32_t Value;      // for Moment
+  const char* Suffix; // for Suffix
   const char* Expected;
 };
 

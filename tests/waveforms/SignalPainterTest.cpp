@@ -16,7 +16,8 @@ const QRgb White = qRgb(255, 255, 255);
 
 QRgb Rgb(TColor C) { return QImageCanvas::ToQRgb(C); }
 
-TSignalEvent Ev(int32_t Moment, std::vector<uint8_t> Bytes, bool Highlighted = false) {
+TSignalEvent Ev(int32_t Moment, std::vector<uint8_t> Bytes, bool Highlighted = false)
+{
   TSignalEvent E;
   E.Moment = Moment;
   E.Value.NumericBytes = std::move(Bytes);
@@ -24,7 +25,8 @@ TSignalEvent Ev(int32_t Moment, std::vector<uint8_t> Bytes, bool Highlighted = f
   return E;
 }
 
-TSignal Bit(std::vector<TSignalEvent> Events) {
+TSignal Bit(std::vector<TSignalEvent> Events)
+{
   TSignal S;
   S.BitWidth = 1;
   S.Events = std::move(Events);
@@ -34,22 +36,22 @@ TSignal Bit(std::vector<TSignalEvent> Events) {
 struct Paint {
   TRect Rect{0, 0, 100, 20};
   int32_t Width = 100;
-  bool RowSelected = false, ForceGrid = false, Dragging = false, InsertMode = false, FillHigh = false,
-       ShowXes = false;
+  bool RowSelected = false, ForceGrid = false, Dragging = false, InsertMode = false, FillHigh = false, ShowXes = false;
   int32_t StartMoment = 0;
   int32_t CursorX = -50;
   long double Zoom = 1.0L;
   int ImageWidth = 120, ImageHeight = 24;
   bool EverySegment = false;
 
-  QImage Run(TSignal& S) {
+  QImage Run(TSignal& S)
+  {
     QImage Image(ImageWidth, ImageHeight, QImage::Format_RGB32);
     Image.fill(Paper);
     TSignalRec Rec{&S};
     QImageCanvas Canvas(Image);
     (EverySegment ? DrawSignalEverySegment : DrawSignal)(Canvas, &Rec, Rect, 19, Width, RowSelected, ForceGrid,
-                                                          Dragging, InsertMode, FillHigh, ShowXes, StartMoment,
-                                                          CursorX, Zoom);
+                                                         Dragging, InsertMode, FillHigh, ShowXes, StartMoment, CursorX,
+                                                         Zoom);
     return Image;
   }
 };
@@ -60,36 +62,57 @@ struct PixelCase {
   bool Equal; // the pixel is (true) or is not (false) that colour
 };
 
-void ExpectPixels(const QImage& Image, std::initializer_list<PixelCase> Cases, const char* What) {
+void ExpectPixels(const QImage& Image, std::initializer_list<PixelCase> Cases, const char* What)
+{
   for (const PixelCase& C : Cases) {
-    if (C.Equal) EXPECT_EQ(Image.pixel(C.X, C.Y), C.Color) << What << " at " << C.X << "," << C.Y;
-    else EXPECT_NE(Image.pixel(C.X, C.Y), C.Color) << What << " at " << C.X << "," << C.Y;
+    if (C.Equal)
+      EXPECT_EQ(Image.pixel(C.X, C.Y), C.Color) << What << " at " << C.X << "," << C.Y;
+    else
+      EXPECT_NE(Image.pixel(C.X, C.Y), C.Color) << What << " at " << C.X << "," << C.Y;
   }
 }
 
-TEST(SignalPainterTest, TwoEventLowHighRow) {
+TEST(SignalPainterTest, TwoEventLowHighRow)
+{
   TSignal S = Bit({Ev(0, {0}), Ev(10, {1})});
   const QImage Image = Paint{}.Run(S);
   // Edge (11,18)-(11,2), low line (1,18)-(11,18), tail (12,2)-(99,2); end pixels left out.
-  for (int Y = 3; Y <= 18; ++Y) EXPECT_EQ(Image.pixel(11, Y), Black) << Y;
-  for (int X = 1; X <= 10; ++X) EXPECT_EQ(Image.pixel(X, 18), Black) << X;
-  for (int X = 12; X <= 98; ++X) EXPECT_EQ(Image.pixel(X, 2), Black) << X;
+  for (int Y = 3; Y <= 18; ++Y)
+    EXPECT_EQ(Image.pixel(11, Y), Black) << Y;
+  for (int X = 1; X <= 10; ++X)
+    EXPECT_EQ(Image.pixel(X, 18), Black) << X;
+  for (int X = 12; X <= 98; ++X)
+    EXPECT_EQ(Image.pixel(X, 2), Black) << X;
   ExpectPixels(Image,
-               {{11, 2, Black, false}, {99, 2, Black, false}, {1, 2, Black, false}, {50, 10, White, true},
-                {0, 10, Blue, true}, {99, 10, Blue, true}, {50, 20, Blue, true}, {100, 10, Paper, true}},
+               {{11, 2, Black, false},
+                {99, 2, Black, false},
+                {1, 2, Black, false},
+                {50, 10, White, true},
+                {0, 10, Blue, true},
+                {99, 10, Blue, true},
+                {50, 20, Blue, true},
+                {100, 10, Paper, true}},
                "two events");
 }
 
-TEST(SignalPainterTest, EqualLevelsGiveTicks) {
+TEST(SignalPainterTest, EqualLevelsGiveTicks)
+{
   TSignal S = Bit({Ev(0, {0}), Ev(10, {0}), Ev(20, {1})});
   const QImage Image = Paper ? Paint{}.Run(S) : QImage();
   ExpectPixels(Image,
-               {{11, 18, Black, true}, {11, 17, Black, true}, {11, 16, Black, false}, {11, 2, Black, true},
-                {11, 3, Black, true}, {11, 4, Black, false}, {11, 10, Black, false}, {21, 10, Black, true}},
+               {{11, 18, Black, true},
+                {11, 17, Black, true},
+                {11, 16, Black, false},
+                {11, 2, Black, true},
+                {11, 3, Black, true},
+                {11, 4, Black, false},
+                {11, 10, Black, false},
+                {21, 10, Black, true}},
                "ticks");
 }
 
-TEST(SignalPainterTest, EdgesAtLeftAndRightAreDrawnOneColumnFurtherAreNot) {
+TEST(SignalPainterTest, EdgesAtLeftAndRightAreDrawnOneColumnFurtherAreNot)
+{
   struct Case {
     int32_t Left, Moment, Column;
     bool Drawn;
@@ -108,18 +131,26 @@ TEST(SignalPainterTest, EdgesAtLeftAndRightAreDrawnOneColumnFurtherAreNot) {
   }
 }
 
-TEST(SignalPainterTest, SelectedLastEventHighlightsToRight) {
+TEST(SignalPainterTest, SelectedLastEventHighlightsToRight)
+{
   TSignal S = Bit({Ev(0, {0}), Ev(10, {1})});
   S.SelectedEventIndex = 1;
   const QImage Image = Paint{}.Run(S);
   const QRgb Highlight = Rgb(0x00BBE7FF), Salmon = Rgb(0x006688FF);
   ExpectPixels(Image,
-               {{10, 10, White, true}, {12, 10, Highlight, true}, {99, 10, Highlight, true}, {11, 1, Salmon, true},
-                {99, 1, Salmon, true}, {50, 19, Salmon, true}, {10, 1, Salmon, false}, {100, 10, Paper, true}},
+               {{10, 10, White, true},
+                {12, 10, Highlight, true},
+                {99, 10, Highlight, true},
+                {11, 1, Salmon, true},
+                {99, 1, Salmon, true},
+                {50, 19, Salmon, true},
+                {10, 1, Salmon, false},
+                {100, 10, Paper, true}},
                "selection");
 }
 
-TEST(SignalPainterTest, SegmentAndFillColours) {
+TEST(SignalPainterTest, SegmentAndFillColours)
+{
   TSignal S = Bit({Ev(0, {0}), Ev(10, {1}), Ev(20, {0}), Ev(30, {1}), Ev(40, {0})});
   S.SelectedEventIndex = 3;
   Paint P;
@@ -127,12 +158,12 @@ TEST(SignalPainterTest, SegmentAndFillColours) {
   const QImage Image = P.Run(S);
   // Segment 1 (columns 11..21) is high and filled with the segment colour; segment 3 is the
   // selected one and gets the selected-segment colour.
-  ExpectPixels(Image,
-               {{15, 10, Rgb(0x0065E39F), true}, {35, 10, Rgb(0x0090E5CF), true}, {25, 10, White, true}},
+  ExpectPixels(Image, {{15, 10, Rgb(0x0065E39F), true}, {35, 10, Rgb(0x0090E5CF), true}, {25, 10, White, true}},
                "fill");
 }
 
-TEST(SignalPainterTest, GridAboveZoomFourAndColumnZeroLine) {
+TEST(SignalPainterTest, GridAboveZoomFourAndColumnZeroLine)
+{
   const QRgb Pink = Rgb(0x00DBB7FF);
   struct Case {
     long double Zoom;
@@ -158,7 +189,8 @@ TEST(SignalPainterTest, GridAboveZoomFourAndColumnZeroLine) {
   }
 }
 
-TEST(SignalPainterTest, CursorIsClampedToWidth) {
+TEST(SignalPainterTest, CursorIsClampedToWidth)
+{
   TSignal S = Bit({});
   Paint P;
   P.CursorX = P.Width + 10;
@@ -170,7 +202,8 @@ TEST(SignalPainterTest, CursorIsClampedToWidth) {
   EXPECT_EQ(P.CursorX, 40);
 }
 
-TEST(SignalPainterTest, NilDataRaisesAndDrawsNothing) {
+TEST(SignalPainterTest, NilDataRaisesAndDrawsNothing)
+{
   QImage Image(50, 20, QImage::Format_RGB32);
   Image.fill(Paper);
   int32_t Cursor = 5;
@@ -185,17 +218,21 @@ TEST(SignalPainterTest, NilDataRaisesAndDrawsNothing) {
     }
   }
   for (int Y = 0; Y < 20; ++Y)
-    for (int X = 0; X < 50; ++X) ASSERT_EQ(Image.pixel(X, Y), Paper);
+    for (int X = 0; X < 50; ++X)
+      ASSERT_EQ(Image.pixel(X, Y), Paper);
 }
 
-bool AnyBlack(const QImage& Image, int X1, int X2, int Y1, int Y2) {
+bool AnyBlack(const QImage& Image, int X1, int X2, int Y1, int Y2)
+{
   for (int Y = Y1; Y <= Y2; ++Y)
     for (int X = X1; X <= X2; ++X)
-      if (Image.pixel(X, Y) == Black) return true;
+      if (Image.pixel(X, Y) == Black)
+        return true;
   return false;
 }
 
-TEST(SignalPainterTest, BusCellsStartAtColumnOneAndShowLabelsThatFit) {
+TEST(SignalPainterTest, BusCellsStartAtColumnOneAndShowLabelsThatFit)
+{
   TSignal S;
   S.BitWidth = 8;
   S.DrawType = dtNumeric;
@@ -209,9 +246,18 @@ TEST(SignalPainterTest, BusCellsStartAtColumnOneAndShowLabelsThatFit) {
   QImage Image = P.Run(S);
   // Columns 11, 51, 91: the first cell runs from column 1 to 51, the second from 51 to 91.
   ExpectPixels(Image,
-               {{1, 2, Black, true}, {48, 2, Black, true}, {49, 2, Black, true}, {50, 2, Black, false},
-                {1, 18, Black, true}, {51, 10, Black, true}, {51, 9, Black, true}, {53, 2, Black, true},
-                {88, 2, Black, true}, {89, 2, Black, true}, {90, 2, Black, false}, {91, 10, Black, true}},
+               {{1, 2, Black, true},
+                {48, 2, Black, true},
+                {49, 2, Black, true},
+                {50, 2, Black, false},
+                {1, 18, Black, true},
+                {51, 10, Black, true},
+                {51, 9, Black, true},
+                {53, 2, Black, true},
+                {88, 2, Black, true},
+                {89, 2, Black, true},
+                {90, 2, Black, false},
+                {91, 10, Black, true}},
                "bus outline");
   EXPECT_TRUE(AnyBlack(Image, 15, 40, 4, 16)) << "label 1";
   EXPECT_TRUE(AnyBlack(Image, 56, 86, 4, 16)) << "label -1";
@@ -224,7 +270,8 @@ TEST(SignalPainterTest, BusCellsStartAtColumnOneAndShowLabelsThatFit) {
   EXPECT_TRUE(Image.pixel(60, 2) == Black);
 }
 
-TEST(SignalPainterTest, AnalogScalingAndRedClipping) {
+TEST(SignalPainterTest, AnalogScalingAndRedClipping)
+{
   TSignal S;
   S.BitWidth = 8;
   S.DrawType = dtAnalog;
@@ -237,16 +284,20 @@ TEST(SignalPainterTest, AnalogScalingAndRedClipping) {
   QImage Image = P.Run(S);
   // Value 10 on YLow (18), 15 on YLow - 8, 20 on YHigh (2), 25 clipped to YHigh - 2 in red.
   ExpectPixels(Image,
-               {{0, 18, Black, true}, {11, 10, Black, true}, {21, 2, Red, true}, {30, 0, Red, true},
-                {16, 6, Black, true}, {31, 0, Red, false}},
+               {{0, 18, Black, true},
+                {11, 10, Black, true},
+                {21, 2, Red, true},
+                {30, 0, Red, true},
+                {16, 6, Black, true},
+                {31, 0, Red, false}},
                "analog");
   P.ShowXes = true;
   Image = P.Run(S);
-  ExpectPixels(Image, {{9, 8, Red, true}, {12, 11, Red, true}, {19, 0, Red, true}, {0, 18, Black, true}},
-               "crosses");
+  ExpectPixels(Image, {{9, 8, Red, true}, {12, 11, Red, true}, {19, 0, Red, true}, {0, 18, Black, true}}, "crosses");
 }
 
-TEST(SignalPainterTest, ClockPatternOfPeriodTenHasThreePeriods) {
+TEST(SignalPainterTest, ClockPatternOfPeriodTenHasThreePeriods)
+{
   TSignal S = Bit({Ev(0, {0}), Ev(35, {0})});
   S.Events[0].PatternType = ptClock;
   S.Events[0].ClockPattern = {4, 10};
@@ -259,15 +310,30 @@ TEST(SignalPainterTest, ClockPatternOfPeriodTenHasThreePeriods) {
   // Zoom 2: moment M lies in column 1 + 2M.
   const QRgb Olive = Rgb(0x00008080), Green = Rgb(0x0000AA00);
   ExpectPixels(Image,
-               {{1, 10, Green, true},  {1, 2, Olive, true},   {8, 2, Olive, true},   {9, 2, Olive, false},
-                {9, 10, Olive, true},  {9, 18, Olive, true},  {20, 18, Olive, true}, {21, 10, Olive, true},
-                {28, 2, Olive, true},  {29, 10, Olive, true}, {41, 10, Olive, true}, {48, 2, Olive, true},
-                {49, 10, Olive, true}, {60, 18, Olive, true}, {61, 10, Olive, true}, {61, 2, Paper, true},
-                {65, 18, Paper, true}, {65, 2, Paper, true},  {71, 10, Paper, true}},
+               {{1, 10, Green, true},
+                {1, 2, Olive, true},
+                {8, 2, Olive, true},
+                {9, 2, Olive, false},
+                {9, 10, Olive, true},
+                {9, 18, Olive, true},
+                {20, 18, Olive, true},
+                {21, 10, Olive, true},
+                {28, 2, Olive, true},
+                {29, 10, Olive, true},
+                {41, 10, Olive, true},
+                {48, 2, Olive, true},
+                {49, 10, Olive, true},
+                {60, 18, Olive, true},
+                {61, 10, Olive, true},
+                {61, 2, Paper, true},
+                {65, 18, Paper, true},
+                {65, 2, Paper, true},
+                {71, 10, Paper, true}},
                "clock");
 }
 
-TEST(SignalPainterTest, StdLogicLabelsOnlyWhenTheyFit) {
+TEST(SignalPainterTest, StdLogicLabelsOnlyWhenTheyFit)
+{
   TSignal S;
   S.BitWidth = 1;
   S.UsedType = sutSTD_LOGIC;
@@ -284,7 +350,8 @@ TEST(SignalPainterTest, StdLogicLabelsOnlyWhenTheyFit) {
 
 // Random captures: the painter that skips invisible work paints exactly what painting every
 // segment paints.
-TEST(SignalPainterTest, SkippingWorkChangesNoPixel) {
+TEST(SignalPainterTest, SkippingWorkChangesNoPixel)
+{
   std::mt19937 Rng(12345);
   auto Rand = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
   for (int Round = 0; Round < 60; ++Round) {
@@ -307,7 +374,8 @@ TEST(SignalPainterTest, SkippingWorkChangesNoPixel) {
       // runs of equal levels (ticks only) as well as edges.
       Level = Rand(0, 9) < (Round % 2 ? 9 : 3) ? 1 - Level : Level;
       uint8_t B = uint8_t(Rand(0, 30) == 0 ? Rand(2, 3) : Level);
-      if (S.BitWidth != 1) B = uint8_t(Rand(0, 255));
+      if (S.BitWidth != 1)
+        B = uint8_t(Rand(0, 255));
       E.Value.NumericBytes = {B};
       E.Value.StdLogicValues = {B == 0 ? TSL0 : B == 1 ? TSL1 : TSLX};
       E.Highlighted = Rand(0, 40) == 0;
@@ -339,8 +407,10 @@ TEST(SignalPainterTest, SkippingWorkChangesNoPixel) {
         int Diff = 0, DX = -1, DY = -1;
         for (int Y = 0; Y < Fast.height(); ++Y)
           for (int X = 0; X < Fast.width(); ++X)
-            if (Fast.pixel(X, Y) != Plain.pixel(X, Y) && Diff++ == 0) DX = X, DY = Y;
-        ASSERT_TRUE(Fast == Plain) << Diff << " pixels differ, first " << DX << "," << DY << " kind " << Kind << " round " << Round << " zoom " << double(Zoom) << " start " << Start;
+            if (Fast.pixel(X, Y) != Plain.pixel(X, Y) && Diff++ == 0)
+              DX = X, DY = Y;
+        ASSERT_TRUE(Fast == Plain) << Diff << " pixels differ, first " << DX << "," << DY << " kind " << Kind
+                                   << " round " << Round << " zoom " << double(Zoom) << " start " << Start;
       }
     }
   }

@@ -2,8 +2,8 @@
 
 #include <QCursor>
 
-#include "tests/waveforms/FrameTestHarness.h"
 #include "platform/MessageBox.h"
+#include "tests/waveforms/FrameTestHarness.h"
 #include "waveforms/MouseHintForm.h"
 #include "waveforms/StripEditing.h"
 #include "waveforms/TimeAxisMath.h"
@@ -31,7 +31,7 @@ TEST(PanPositionTest, DraggedDistanceInMomentsRoundedHalfToEven)
     long double Zoom;
     int32_t StartPosition, Expected;
   } Cases[] = {
-      {300, 200, 2, 10, 60}, {300, 200, 4, 10, 35}, {300, 301, 2, 10, 10}, {300, 303, 2, 10, 8},
+      {300, 200, 2, 10, 60}, {300, 200, 4, 10, 35}, {300, 301, 2, 10, 10},  {300, 303, 2, 10, 8},
       {300, 299, 2, 11, 12}, {300, 297, 2, 10, 12}, {0, 2000, 1, 0, -2000}, {0, INT32_MIN, 0.5L, 0, INT32_MAX},
   };
   for (const auto& C : Cases)
@@ -63,9 +63,9 @@ TEST(FrameMouseTest, FindEventNearXWithinOnePixel)
     bool Found;
     int32_t Index;
   } Cases[] = {
-      {1, 0, 51, true, 1},  {1, 0, 50, true, 1},   {1, 0, 52, true, 1},  {1, 0, 49, false, -7},
-      {2, 0, 102, true, 1}, {2, 0, 100, true, 1},  {2, 0, 99, false, -7}, {1, 45, 6, true, 1},  {1, 0, 1, true, 0},
-      {1, 0, 62, true, 2},  {0.5L, 0, 27, true, 1}, // reach 2 units: 52 is within, and 60 too
+      {1, 0, 51, true, 1},  {1, 0, 50, true, 1},  {1, 0, 52, true, 1},    {1, 0, 49, false, -7},
+      {2, 0, 102, true, 1}, {2, 0, 100, true, 1}, {2, 0, 99, false, -7},  {1, 45, 6, true, 1},
+      {1, 0, 1, true, 0},   {1, 0, 62, true, 2},  {0.5L, 0, 27, true, 1}, // reach 2 units: 52 is within, and 60 too
   };
   for (const auto& C : Cases) {
     TFrameHarness H({{{0, 0}, {50, 1}, {60, 0}, {500, 1}}});
@@ -255,11 +255,9 @@ TEST(FrameMouseTest, DraggingAnEdgeMovesItAndShowsTheHint)
     const char* Hint;
   } Cases[] = {
       {"alone", Qt::NoModifier, 121, {{0, 0}, {120, 1}, {200, 0}, {300, 1}}, "Moment: 120ns"},
-      {"Shift moves the later events", Qt::ShiftModifier, 121, {{0, 0}, {120, 1}, {220, 0}, {320, 1}},
-       "Moment: 120ns"},
+      {"Shift moves the later events", Qt::ShiftModifier, 121, {{0, 0}, {120, 1}, {220, 0}, {320, 1}}, "Moment: 120ns"},
       {"Shift backwards", Qt::ShiftModifier, 71, {{0, 0}, {70, 1}, {170, 0}, {270, 1}}, "Moment: 70ns"},
-      {"refused past the next edge", Qt::NoModifier, 251, {{0, 0}, {100, 1}, {200, 0}, {300, 1}},
-       "Moment: 250ns"},
+      {"refused past the next edge", Qt::NoModifier, 251, {{0, 0}, {100, 1}, {200, 0}, {300, 1}}, "Moment: 250ns"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -305,8 +303,8 @@ TEST(FrameMouseTest, SplitCursorNearEdgesOfEditableSignalsOnly)
     int32_t SelectRow;
     int32_t X;
     TCursor Expected;
-  } Cases[] = {{0, 101, crHSplit}, {0, 102, crHSplit}, {0, 110, crDefault}, {1, 101, crDefault},
-               {0, 100, crHSplit}, {0, 3000, crDefault}};
+  } Cases[] = {{0, 101, crHSplit},  {0, 102, crHSplit}, {0, 110, crDefault},
+               {1, 101, crDefault}, {0, 100, crHSplit}, {0, 3000, crDefault}};
   for (const auto& C : Cases) {
     H.Frame->SelectSignalByIndex(C.SelectRow);
     H.Hover(QPoint(C.X, 9));

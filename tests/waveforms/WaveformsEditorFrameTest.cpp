@@ -11,17 +11,17 @@
 
 #include "platform/IniFile.h"
 #include "platform/QImageCanvas.h"
-#include "waveforms/SignalPainter.h"
 #include "platform/StatusBar.h"
 #include "tests/support/TestSignals.h"
+#include "waveforms/SignalPainter.h"
 #include "waveforms/WaveformUtils.h"
 #include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 
-const char* const PinNames[] = {"Pin1:  AN",  "Pin2:  RST", "Pin3:  CS",  "Pin4:  SCK", "Pin5:  MISO",
+const char* const PinNames[] = {"Pin1:  AN",   "Pin2:  RST", "Pin3:  CS",  "Pin4:  SCK", "Pin5:  MISO",
                                 "Pin6:  MOSI", "Pin7:  3V3", "Pin8:  5V",  "Pin9:  SDA", "Pin10: SCL",
-                                "Pin11: RX",  "Pin12: TX",  "Pin13: INT", "Pin14: PWM"};
+                                "Pin11: RX",   "Pin12: TX",  "Pin13: INT", "Pin14: PWM"};
 
 // The frame as the main window sets it up: initialised, insert mode off, columns lined up.
 struct FrameTest : testing::Test {
@@ -115,8 +115,8 @@ TEST(FrameInitTest, ConstructionAndInitialisationSetTheStartingState)
   // ignores paint requests until the first repaint with rows.
   TWaveformDrawing& Strip = *Frame.WaveformDrawing;
   const QWidget& List = *Frame.vstWaveformsEditor;
-  EXPECT_EQ(Strip.geometry(), QRect(List.width() + 1, 0, Frame.pnlWaveforms->width() - List.width() - 1,
-                                    List.height()));
+  EXPECT_EQ(Strip.geometry(),
+            QRect(List.width() + 1, 0, Frame.pnlWaveforms->width() - List.width() - 1, List.height()));
   EXPECT_FALSE(Strip.PaintEnabled);
   EXPECT_EQ(Frame.vstWaveformsEditor->RootNodeCount(), 0u);
   Frame.chkXes->setChecked(true);
@@ -206,8 +206,7 @@ TEST_F(FrameTest, ValueAtTheMainCursor)
     const char* Expected;
   } Cases[] = {
       {0, 5, "0"},  {0, 10, "0"}, // at an inner edge the earlier segment wins
-      {0, 15, "1"}, {0, 20, "0"}, {0, 400, "0"}, {1, 0, "1"}, {1, 900, "1"},
-      {2, 10, "0"}, {2, 50, "1"}, {3, 3, "-5"},
+      {0, 15, "1"}, {0, 20, "0"}, {0, 400, "0"}, {1, 0, "1"}, {1, 900, "1"}, {2, 10, "0"}, {2, 50, "1"}, {3, 3, "-5"},
   };
   for (const Case& C : Cases) {
     Frame->FMainCursorX = C.Moment + 1;
@@ -232,16 +231,16 @@ TEST_F(FrameTest, DraggingRowsKeepsIndexesInOrder)
     QTest::mouseRelease(View, Qt::LeftButton, {}, To);
   };
   Drag(ListRowCentre(3), ListRowCentre(0));
-  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Pin4:  SCK", "Pin1:  AN", "Pin2:  RST", "Pin3:  CS",
-                                                      "Pin5:  MISO"}));
+  EXPECT_EQ(NamesInOrder(),
+            (std::vector<std::string>{"Pin4:  SCK", "Pin1:  AN", "Pin2:  RST", "Pin3:  CS", "Pin5:  MISO"}));
   for (uint32_t I = 0; I < 5; ++I)
     EXPECT_EQ(Text(I, 0).substr(0, 4), std::to_string(I) + ":  ");
   EXPECT_EQ(Frame->FSelectedIndex, 0);
 
   // A drop onto the last row puts the row just above it; below the last row nothing moves.
   Drag(ListRowCentre(0), ListRowCentre(4));
-  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Pin1:  AN", "Pin2:  RST", "Pin3:  CS", "Pin4:  SCK",
-                                                      "Pin5:  MISO"}));
+  EXPECT_EQ(NamesInOrder(),
+            (std::vector<std::string>{"Pin1:  AN", "Pin2:  RST", "Pin3:  CS", "Pin4:  SCK", "Pin5:  MISO"}));
   EXPECT_EQ(Frame->FSelectedIndex, 3);
   Drag(ListRowCentre(0), QPoint(100, 5 * 19 + 2));
   EXPECT_EQ(NamesInOrder().front(), "Pin1:  AN");

@@ -19,9 +19,8 @@ TEST(ScaleTimeUnitTest, PicksTheLargestUnitExceeded)
     long double Out;
     const char* Unit;
   } Cases[] = {
-      {0, 0, "ns."},           {1000, 1000, "ns."},      {1000.5L, 1.0005L, "us."}, {1e6L, 1000, "us."},
-      {2.5e6L, 2.5L, "ms."},   {1e9L, 1000, "ms."},      {2e9L, 2, "s."},           {3e12L, 3000, "s."},
-      {-5e9L, -5e9L, "ns."},
+      {0, 0, "ns."},       {1000, 1000, "ns."}, {1000.5L, 1.0005L, "us."}, {1e6L, 1000, "us."},   {2.5e6L, 2.5L, "ms."},
+      {1e9L, 1000, "ms."}, {2e9L, 2, "s."},     {3e12L, 3000, "s."},       {-5e9L, -5e9L, "ns."},
   };
   for (const auto& C : Cases) {
     long double T = C.In;
@@ -45,9 +44,23 @@ TEST(WheelZoomTest, FactorFromTheDeltaAndAlwaysPositiveFinite)
     int32_t Delta;
     long double Expected;
   } Cases[] = {
-      {1, 120, 2},       {1, -120, 0.5L},   {1, 240, 5},      {1, -240, 0.2L},  {3, 60, 3},        {3, -60, 3},
-      {1, 95, 1},        {1, 96, 2},        {1, -96, 0.5L},   {1, 47, 1},       {1, -47, 1},       {1, 1, 1},
-      {1, 0, 1},         {2, -1, 2},        {Big, 120, Big},  {Tiny, -120, Tiny}, {1, INT32_MAX, 44739242},
+      {1, 120, 2},
+      {1, -120, 0.5L},
+      {1, 240, 5},
+      {1, -240, 0.2L},
+      {3, 60, 3},
+      {3, -60, 3},
+      {1, 95, 1},
+      {1, 96, 2},
+      {1, -96, 0.5L},
+      {1, 47, 1},
+      {1, -47, 1},
+      {1, 1, 1},
+      {1, 0, 1},
+      {2, -1, 2},
+      {Big, 120, Big},
+      {Tiny, -120, Tiny},
+      {1, INT32_MAX, 44739242},
   };
   for (const auto& C : Cases) {
     const long double Z = WheelZoom(C.Zoom, C.Delta);
@@ -150,9 +163,9 @@ TEST(FrameWheelTest, CtrlWheelZoomsAndWritesTheGeneralForm)
     const char* Panel;
     long double Zoom;
   } Cases[] = {
-      {120, "Zoom level: 2", 2},  {-120, "Zoom level: 0.5", 0.5L}, {240, "Zoom level: 5", 5},
-      {-240, "Zoom level: 0.2", 0.2L}, {60, "Zoom level: 1", 1},   {-60, "Zoom level: 1", 1},
-      {20, "Zoom level: 1", 1},   {-20, "Zoom level: 1", 1},        {0, "Zoom level: 1", 1},
+      {120, "Zoom level: 2", 2},       {-120, "Zoom level: 0.5", 0.5L}, {240, "Zoom level: 5", 5},
+      {-240, "Zoom level: 0.2", 0.2L}, {60, "Zoom level: 1", 1},        {-60, "Zoom level: 1", 1},
+      {20, "Zoom level: 1", 1},        {-20, "Zoom level: 1", 1},       {0, "Zoom level: 1", 1},
   };
   for (const auto& C : Cases) {
     TFrameHarness H({{{0, 0}, {50, 1}, {500, 0}}});
@@ -188,12 +201,9 @@ TEST(FrameWheelTest, ShiftWheelScrollsFiveUnitsPerNotch)
     int32_t Expected;
     bool Repainted;
   } Cases[] = {
-      {0, 120, Qt::ShiftModifier, 0, false},
-      {0, -120, Qt::ShiftModifier, 5, true},
-      {10, 120, Qt::ShiftModifier, 5, true},
-      {98, -240, Qt::ShiftModifier, 100, true}, // clamped to the maximum
-      {10, 23, Qt::ShiftModifier, 10, false},
-      {10, 120, Qt::ShiftModifier | Qt::ControlModifier, 5, true},
+      {0, 120, Qt::ShiftModifier, 0, false},  {0, -120, Qt::ShiftModifier, 5, true},
+      {10, 120, Qt::ShiftModifier, 5, true},  {98, -240, Qt::ShiftModifier, 100, true}, // clamped to the maximum
+      {10, 23, Qt::ShiftModifier, 10, false}, {10, 120, Qt::ShiftModifier | Qt::ControlModifier, 5, true},
   };
   for (const auto& C : Cases) {
     TFrameHarness H({{{0, 0}, {100, 1}}});
@@ -254,14 +264,10 @@ TEST(FrameStatusBarTest, TimeTextsOfTheMouseColumn)
     int32_t Position;
     const char* Text;
   } Cases[] = {
-      {1, 1, 1, 0, "Mouse time: 0.0000000ns."},
-      {1000, 2, 1, 0, "Mouse time: 1000.0000000ns."},
-      {1000.5L, 2, 1, 0, "Mouse time: 1.0005000us."},
-      {2e9L, 2, 1, 0, "Mouse time: 2.0000000s."},
-      {1000, 101, 1, 0, "Mouse time: 100.0000000us."},
-      {1000, 4, 2, 10, "Mouse time: 11.5000000us."},
-      {1, 0, 1, 3, "Mouse time: 3.0000000ns."},
-      {3, 2, 1, 0, "Mouse time: 3.0000000ns."},
+      {1, 1, 1, 0, "Mouse time: 0.0000000ns."},        {1000, 2, 1, 0, "Mouse time: 1000.0000000ns."},
+      {1000.5L, 2, 1, 0, "Mouse time: 1.0005000us."},  {2e9L, 2, 1, 0, "Mouse time: 2.0000000s."},
+      {1000, 101, 1, 0, "Mouse time: 100.0000000us."}, {1000, 4, 2, 10, "Mouse time: 11.5000000us."},
+      {1, 0, 1, 3, "Mouse time: 3.0000000ns."},        {3, 2, 1, 0, "Mouse time: 3.0000000ns."},
       {0.1L, 2, 1, 0, "Mouse time: 0.1000000ns."},
   };
   for (const auto& C : Cases) {
