@@ -6,7 +6,6 @@
 #include "platform/NumberFormat.h"
 #include "waveforms/GeneralUtils.h"
 #include "waveforms/WaveformUtils.h"
-#include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 
@@ -20,6 +19,21 @@ int32_t ClampToInt32(long double Value)
 }
 
 } // namespace
+
+void ScaleTimeUnit(long double& Time, std::string& UnitText)
+{
+  UnitText = "ns.";
+  if (Time > 1e9L) {
+    UnitText = "s.";
+    Time = Time / 1e9L;
+  } else if (Time > 1e6L) {
+    UnitText = "ms.";
+    Time = Time / 1e6L;
+  } else if (Time > 1e3L) {
+    UnitText = "us.";
+    Time = Time / 1e3L;
+  }
+}
 
 long double WheelZoom(long double Zoom, int32_t WheelDelta)
 {

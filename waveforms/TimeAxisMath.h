@@ -9,6 +9,10 @@
 
 #include "platform/VirtualTree.h"
 
+// Scales a time in nanoseconds to the largest unit it exceeds and names that unit: "s." above
+// 1e9, "ms." above 1e6, "us." above 1e3, otherwise (a NaN too) "ns." with the time unchanged.
+void ScaleTimeUnit(long double& Time, std::string& UnitText);
+
 // The zoom after one Ctrl+wheel step: q = WheelDelta div 48 scales it by q (wheel up) or by
 // |1 / q| (wheel down). A step too small to give a factor (|WheelDelta| < 48) leaves the zoom
 // as it is, and so does a step whose result would not be a positive finite number, so the zoom

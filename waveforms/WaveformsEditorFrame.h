@@ -14,6 +14,7 @@
 #include "platform/InputState.h"
 #include "platform/Timer.h"
 #include "platform/VirtualTree.h"
+#include "waveforms/TimeAxisMath.h"
 #include "waveforms/WaveformDrawing.h"
 #include "waveforms/WaveformUtils.h"
 
@@ -30,9 +31,6 @@ class FrameWaveformsEditor;
 using TOnMenuPopup = std::function<void(TPoint APopupPoint)>;
 using TOnUpdatingPopupMenuItemsEnabledState = std::function<void(bool SignalIsEditing)>;
 using TOnUpdateListOfTransitionsFormWithSelectedSignal = std::function<void(PSignalRec AData)>;
-
-// Scales a time in nanoseconds to the largest unit it exceeds and names that unit.
-void ScaleTimeUnit(long double& Time, std::string& UnitText);
 
 class TFrameWaveformsEditor : public QWidget {
   Q_OBJECT

@@ -29,21 +29,6 @@ constexpr int32_t MaxScrollPanel = 4;
 
 } // namespace
 
-void ScaleTimeUnit(long double& Time, std::string& UnitText)
-{
-  UnitText = "ns.";
-  if (Time > 1e9L) {
-    UnitText = "s.";
-    Time = Time / 1e9L;
-  } else if (Time > 1e6L) {
-    UnitText = "ms.";
-    Time = Time / 1e6L;
-  } else if (Time > 1e3L) {
-    UnitText = "us.";
-    Time = Time / 1e3L;
-  }
-}
-
 void TFrameWaveformsEditor::UpdateTimeRange()
 {
   const int32_t M = GetMaxEventMoment();

@@ -1,3 +1,5 @@
+// Mouse interaction and event editing on the viewer's strip, driven with Qt Test input.
+
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -5,8 +7,6 @@
 #include "platform/MessageBox.h"
 #include "tests/waveforms/FrameTestHarness.h"
 #include "waveforms/MouseHintForm.h"
-#include "waveforms/StripEditing.h"
-#include "waveforms/TimeAxisMath.h"
 
 namespace {
 
@@ -24,36 +24,6 @@ struct THintWindow {
   ~THintWindow() { delete frmMouseHint; }
 };
 
-TEST(PanPositionTest, DraggedDistanceInMomentsRoundedHalfToEven)
-{
-  const struct {
-    int32_t StartX, X;
-    long double Zoom;
-    int32_t StartPosition, Expected;
-  } Cases[] = {
-      {300, 200, 2, 10, 60}, {300, 200, 4, 10, 35}, {300, 301, 2, 10, 10},  {300, 303, 2, 10, 8},
-      {300, 299, 2, 11, 12}, {300, 297, 2, 10, 12}, {0, 2000, 1, 0, -2000}, {0, INT32_MIN, 0.5L, 0, INT32_MAX},
-  };
-  for (const auto& C : Cases)
-    EXPECT_EQ(PanPosition(C.StartX, C.X, C.Zoom, C.StartPosition), C.Expected) << C.X << " " << double(C.Zoom);
-}
-
-TEST(InsertEventTest, ClockSignalsGetAClockEventWithoutLevel)
-{
-  TSignal S;
-  S.Events.resize(2);
-  S.Events[0].PatternType = ptClock;
-  S.Events[1].Moment = 10;
-  S.Events[1].PatternType = ptClock;
-  EXPECT_EQ(InsertEventAtMoment(S, 5), 1);
-  ASSERT_EQ(S.Events.size(), 3u);
-  EXPECT_EQ(S.Events[1].PatternType, ptClock);
-  EXPECT_EQ(S.Events[1].ClockPattern.HighTime, 1);
-  EXPECT_EQ(S.Events[1].ClockPattern.Period, 2);
-  EXPECT_EQ(S.Events[1].Value.NumericBytes, TByte_Arr{0});
-  EXPECT_EQ(S.Events[1].Moment, 5);
-}
-
 TEST(FrameMouseTest, FindEventNearXWithinOnePixel)
 {
   const struct {
@@ -67,8 +37,8 @@ TEST(FrameMouseTest, FindEventNearXWithinOnePixel)
       {2, 0, 102, true, 1}, {2, 0, 100, true, 1}, {2, 0, 99, false, -7},  {1, 45, 6, true, 1},
       {1, 0, 1, true, 0},   {1, 0, 62, true, 2},  {0.5L, 0, 27, true, 1}, // reach 2 units: 52 is within, and 60 too
   };
+  TFrameHarness H({{{0, 0}, {50, 1}, {60, 0}, {500, 1}}});
   for (const auto& C : Cases) {
-    TFrameHarness H({{{0, 0}, {50, 1}, {60, 0}, {500, 1}}});
     H.Frame->FZoom = C.Zoom;
     H.TimeBar().setValue(C.Position);
     int32_t Index = -7;
@@ -124,8 +94,8 @@ TEST(FrameMouseTest, RightDragPansTheTimeAxis)
     int32_t ToX;
     int32_t Expected;
   } Cases[] = {{2, 200, 60}, {4, 200, 35}, {2, 301, 10}, {1, 1000, 0}, {0.25L, 100, 810}};
+  TFrameHarness H({{{0, 0}, {100, 1}, {1000, 0}}});
   for (const auto& C : Cases) {
-    TFrameHarness H({{{0, 0}, {100, 1}, {1000, 0}}});
     H.Frame->FZoom = C.Zoom;
     H.TimeBar().setValue(10);
     const std::string Panel2 = H.Panel(2);
@@ -159,13 +129,14 @@ TEST(FrameMouseTest, RightReleaseWherePressedRaisesThePopUp)
       {"below the rows", Qt::RightButton, 104, 104, 200, 0, 1, -1, -1},
       {"released elsewhere", Qt::RightButton, 104, 110, 9, 0, 0, -1, -1},
   };
+  TFrameHarness H({{{0, 0}, {500, 1}}, {{0, 0}, {500, 1}}});
+  H.Frame->FZoom = 2;
+  H.Signal(1).IsEditing = true;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TFrameHarness H({{{0, 0}, {500, 1}}, {{0, 0}, {500, 1}}});
-    H.Frame->FZoom = 2;
-    H.Signal(1).IsEditing = true;
     H.Frame->SelectSignalByIndex(1);
     H.Frame->FPopupTime = -1;
+    H.Frame->FPopupSignal = nullptr;
     int32_t EnabledStateCalls = 0, PopupCalls = 0;
     bool LastEditing = false;
     TPoint LastPoint{-1, -1};
@@ -224,11 +195,12 @@ TEST(FrameMouseTest, InsertModeClicksAddEventsWithAlternatingLevels)
       {"empty signal", {}, {51}, {{50, 1}}, 0},
       {"consecutive clicks", {}, {51, 71, 91}, {{50, 1}, {70, 0}, {90, 1}}, 2},
   };
+  TFrameHarness H({{}, {{0, 0}}});
+  H.Signal(0).IsEditing = true;
+  H.Frame->FInsertMode = true;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    TFrameHarness H({C.Start, {{0, 0}}});
-    H.Signal(0).IsEditing = true;
-    H.Frame->FInsertMode = true;
+    H.Signal(0).Events = MakeSignal("", C.Start)->Events;
     for (int32_t X : C.ClickX)
       QTest::mouseClick(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(X, H.RowMiddle(0)));
     EXPECT_EQ(EdgesOf(H.Signal(0)), C.Expected);
@@ -236,8 +208,8 @@ TEST(FrameMouseTest, InsertModeClicksAddEventsWithAlternatingLevels)
     EXPECT_EQ(H.Frame->FDraggedSignal, nullptr);
   }
   // Without editing, or without insert mode, a click adds nothing.
-  TFrameHarness H({{{0, 0}, {100, 1}}});
-  H.Frame->FInsertMode = true;
+  H.Signal(0).Events = MakeSignal("", {{0, 0}, {100, 1}})->Events;
+  H.Signal(0).IsEditing = false;
   QTest::mouseClick(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(51, 9));
   H.Signal(0).IsEditing = true;
   H.Frame->FInsertMode = false;
@@ -259,13 +231,14 @@ TEST(FrameMouseTest, DraggingAnEdgeMovesItAndShowsTheHint)
       {"Shift backwards", Qt::ShiftModifier, 71, {{0, 0}, {70, 1}, {170, 0}, {270, 1}}, "Moment: 70ns"},
       {"refused past the next edge", Qt::NoModifier, 251, {{0, 0}, {100, 1}, {200, 0}, {300, 1}}, "Moment: 250ns"},
   };
+  THintWindow Hint;
+  TFrameHarness H({{}, {{0, 0}}});
+  H.Form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&H.Form));
+  H.Signal(0).IsEditing = true;
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    THintWindow Hint;
-    TFrameHarness H({{{0, 0}, {100, 1}, {200, 0}, {300, 1}}, {{0, 0}}});
-    H.Form.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&H.Form));
-    H.Signal(0).IsEditing = true;
+    H.Signal(0).Events = MakeSignal("", {{0, 0}, {100, 1}, {200, 0}, {300, 1}})->Events;
     QTest::mousePress(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(101, 9));
     EXPECT_TRUE(H.Frame->vstWaveformsEditor->hasFocus());
     EXPECT_EQ(H.Frame->FDraggedSignal, &H.Signal(0));

@@ -1,3 +1,6 @@
+// The viewer frame's construction, layout, signal list and painting pipeline, driven as the user
+// and the host drive them.
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,69 +16,17 @@
 #include "platform/QImageCanvas.h"
 #include "platform/StatusBar.h"
 #include "tests/support/TestSignals.h"
+#include "tests/waveforms/FrameTestHarness.h"
 #include "waveforms/SignalPainter.h"
 #include "waveforms/WaveformUtils.h"
 #include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 
-const char* const PinNames[] = {"Pin1:  AN",   "Pin2:  RST", "Pin3:  CS",  "Pin4:  SCK", "Pin5:  MISO",
-                                "Pin6:  MOSI", "Pin7:  3V3", "Pin8:  5V",  "Pin9:  SDA", "Pin10: SCL",
-                                "Pin11: RX",   "Pin12: TX",  "Pin13: INT", "Pin14: PWM"};
-
-// The frame as the main window sets it up: initialised, insert mode off, columns lined up.
+// The frame as the main window sets it up, without status bar, with all four columns, not shown
+// until a test shows it.
 struct FrameTest : testing::Test {
-  std::vector<std::unique_ptr<TSignal>> Signals; // outlive the frame, as the host's do
-  std::unique_ptr<TFrameWaveformsEditor> Frame;
-
-  void SetUp() override
-  {
-    Frame = std::make_unique<TFrameWaveformsEditor>();
-    Frame->InitWaveformsEditor();
-    Frame->FAllowInsertMode = false;
-    Frame->SyncColumnsWithHeader();
-  }
-
-  PSignal Add(std::unique_ptr<TSignal> S)
-  {
-    Signals.push_back(std::move(S));
-    Frame->AddSignal(Signals.back().get());
-    return Signals.back().get();
-  }
-  void AddPins(int Count, TRowEdges Levels = {})
-  {
-    for (int I = 0; I < Count; ++I)
-      Add(MakeSignal(PinNames[I], Levels));
-  }
-  TVirtualStringTree& List() { return *Frame->vstWaveformsEditor; }
-  TWaveformDrawing& Strip() { return *Frame->WaveformDrawing; }
-  std::string Text(uint32_t Row, TColumnIndex Column)
-  {
-    std::string T = "as passed";
-    List().OnGetText(&List(), FindNodeByIndex(List(), Row), Column, ttNormal, T);
-    return T;
-  }
-  std::vector<std::string> NamesInOrder()
-  {
-    std::vector<std::string> R;
-    for (PVirtualNode N = List().GetFirst(); N; N = List().GetNext(N))
-      R.push_back(List().GetNodeData<TSignalRec>(N)->Signal->Name);
-    return R;
-  }
-  void Show()
-  {
-    Frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Frame.get()));
-    Settle();
-  }
-  // Lets pending paints and the deferred strip repaint run out.
-  void Settle()
-  {
-    for (int I = 0; I < 50 && (I < 3 || Frame->tmrPaintWaveforms->Enabled()); ++I)
-      QTest::qWait(15);
-    ASSERT_FALSE(Frame->tmrPaintWaveforms->Enabled());
-  }
-  QPoint ListRowCentre(int Row) { return QPoint(100, Row * 19 + 9); }
+  TFrameHarness H{{}, {.StatusBar = false, .HideSyncColumn = false, .Shown = false}};
 };
 
 TEST(FrameInitTest, ConstructionAndInitialisationSetTheStartingState)
@@ -125,45 +76,45 @@ TEST(FrameInitTest, ConstructionAndInitialisationSetTheStartingState)
 
 TEST_F(FrameTest, FourteenDefaultRowsGiveStripAndListOf270Pixels)
 {
-  AddPins(14);
-  Frame->RepaintWaveforms();
-  EXPECT_EQ(Strip().height(), 270);
-  EXPECT_EQ(List().height(), 270);
-  EXPECT_TRUE(Strip().PaintEnabled);
+  H.AddPins(14);
+  H.Frame->RepaintWaveforms();
+  EXPECT_EQ(H.Strip().height(), 270);
+  EXPECT_EQ(H.List().height(), 270);
+  EXPECT_TRUE(H.Strip().PaintEnabled);
   // The strip starts where the list's text columns end and is as wide as the header's column.
-  EXPECT_EQ(List().width(), 570);
-  EXPECT_EQ(Strip().x(), 570);
-  EXPECT_EQ(Strip().width(), 2000);
+  EXPECT_EQ(H.List().width(), 570);
+  EXPECT_EQ(H.Strip().x(), 570);
+  EXPECT_EQ(H.Strip().width(), 2000);
   // The host hides "Synchronized By" in both trees and lines them up again.
-  Frame->vstHeaderWaves->Header().Column(3).SetVisible(false);
-  List().Header().Column(3).SetVisible(false);
-  Frame->SyncColumnsWithHeader();
-  EXPECT_EQ(List().width(), 370);
-  EXPECT_EQ(Strip().x(), 370);
+  H.Frame->vstHeaderWaves->Header().Column(3).SetVisible(false);
+  H.List().Header().Column(3).SetVisible(false);
+  H.Frame->SyncColumnsWithHeader();
+  EXPECT_EQ(H.List().width(), 370);
+  EXPECT_EQ(H.Strip().x(), 370);
 }
 
 TEST_F(FrameTest, HeaderColumnsDriveTheListAndTheStrip)
 {
-  TVTHeader& Master = Frame->vstHeaderWaves->Header();
+  TVTHeader& Master = H.Frame->vstHeaderWaves->Header();
   Master.Column(0).SetWidth(350);
-  EXPECT_EQ(List().Header().Column(0).Width(), 350);
-  EXPECT_EQ(Strip().x(), 620);
+  EXPECT_EQ(H.List().Header().Column(0).Width(), 350);
+  EXPECT_EQ(H.Strip().x(), 620);
   Master.Column(2).SetWidth(100); // "Waveforms" is fixed at 2000
-  EXPECT_EQ(Strip().width(), 2000);
+  EXPECT_EQ(H.Strip().width(), 2000);
   Master.Column(1).SetWidth(5); // no narrower than 70
-  EXPECT_EQ(List().Header().Column(1).Width(), 70);
-  List().Header().Column(0).SetWidth(320); // copied back to the header
+  EXPECT_EQ(H.List().Header().Column(1).Width(), 70);
+  H.List().Header().Column(0).SetWidth(320); // copied back to the header
   EXPECT_EQ(Master.Column(0).Width(), 320);
-  List().Header().Column(2).SetWidth(500); // the list's stub stays within 10
-  EXPECT_EQ(List().Header().Column(2).Width(), 10);
+  H.List().Header().Column(2).SetWidth(500); // the list's stub stays within 10
+  EXPECT_EQ(H.List().Header().Column(2).Width(), 10);
 }
 
 TEST_F(FrameTest, CellTexts)
 {
-  Add(MakeSignal("Pin1:  AN"));
-  Add(MakeSignal("Bus", {}, sutSTD_LOGIC, 8));
-  Add(MakeSignal("Bit", {}, sutSTD_LOGIC, 1));
-  PSignal Synced = Add(MakeSignal("Wide", {}, sutInt64, 64));
+  H.Add(MakeSignal("Pin1:  AN"));
+  H.Add(MakeSignal("Bus", {}, sutSTD_LOGIC, 8));
+  H.Add(MakeSignal("Bit", {}, sutSTD_LOGIC, 1));
+  PSignal Synced = H.Add(MakeSignal("Wide", {}, sutInt64, 64));
   Synced->SyncSourceOwner = "Main";
   Synced->SyncSourceName = "Clk";
   struct Case {
@@ -183,20 +134,20 @@ TEST_F(FrameTest, CellTexts)
       {0, 7, ""},
   };
   for (const Case& C : Cases)
-    EXPECT_EQ(Text(C.Row, C.Column), C.Expected) << "row " << C.Row << " column " << C.Column;
+    EXPECT_EQ(H.Text(C.Row, C.Column), C.Expected) << "row " << C.Row << " column " << C.Column;
   // No node, or a node without data: the text stays as the tree passed it in.
-  EXPECT_EQ(Text(99, 0), "as passed");
-  List().SetNodeDataSize(0);
-  List().AddChild(nullptr);
-  EXPECT_EQ(Text(4, 0), "as passed");
+  EXPECT_EQ(H.Text(99, 0), "as passed");
+  H.List().SetNodeDataSize(0);
+  H.List().AddChild(nullptr);
+  EXPECT_EQ(H.Text(4, 0), "as passed");
 }
 
 TEST_F(FrameTest, ValueAtTheMainCursor)
 {
-  PSignal Edges = Add(MakeSignal("Edges", {{0, 0}, {10, 1}, {20, 0}}));
-  Add(MakeSignal("High", {{0, 1}}));
-  PSignal Late = Add(MakeSignal("Late", {{50, 1}}));
-  PSignal Signed = Add(MakeSignal("Signed", {}, sutInt32, 32));
+  PSignal Edges = H.Add(MakeSignal("Edges", {{0, 0}, {10, 1}, {20, 0}}));
+  H.Add(MakeSignal("High", {{0, 1}}));
+  PSignal Late = H.Add(MakeSignal("Late", {{50, 1}}));
+  PSignal Signed = H.Add(MakeSignal("Signed", {}, sutInt32, 32));
   TSignalEvent E;
   E.Value.Int32Value = -5;
   Signed->Events.push_back(E);
@@ -209,69 +160,69 @@ TEST_F(FrameTest, ValueAtTheMainCursor)
       {0, 15, "1"}, {0, 20, "0"}, {0, 400, "0"}, {1, 0, "1"}, {1, 900, "1"}, {2, 10, "0"}, {2, 50, "1"}, {3, 3, "-5"},
   };
   for (const Case& C : Cases) {
-    Frame->FMainCursorX = C.Moment + 1;
-    EXPECT_EQ(Text(C.Row, 1), C.Expected) << "row " << C.Row << " at " << C.Moment;
+    H.Frame->FMainCursorX = C.Moment + 1;
+    EXPECT_EQ(H.Text(C.Row, 1), C.Expected) << "row " << C.Row << " at " << C.Moment;
   }
   // Zoom and time position: column 21 at zoom 2 from position 5 is moment 15.
-  Frame->scrbarTimeWaveforms->setMaximum(100);
-  Frame->scrbarTimeWaveforms->setValue(5);
-  Frame->FZoom = 2.0L;
-  EXPECT_EQ(Frame->GetSignalValueAtX(Edges, 21).NumericBytes, TByte_Arr{1});
-  EXPECT_TRUE(Frame->GetSignalValueAtX(Late, 21).NumericBytes.empty());
+  H.Frame->scrbarTimeWaveforms->setMaximum(100);
+  H.Frame->scrbarTimeWaveforms->setValue(5);
+  H.Frame->FZoom = 2.0L;
+  EXPECT_EQ(H.Frame->GetSignalValueAtX(Edges, 21).NumericBytes, TByte_Arr{1});
+  EXPECT_TRUE(H.Frame->GetSignalValueAtX(Late, 21).NumericBytes.empty());
 }
 
 TEST_F(FrameTest, DraggingRowsKeepsIndexesInOrder)
 {
-  AddPins(5);
-  Show();
-  QWidget* View = List().viewport();
+  H.AddPins(5);
+  H.Show();
+  QWidget* View = H.List().viewport();
   auto Drag = [&](QPoint From, QPoint To) {
     QTest::mousePress(View, Qt::LeftButton, {}, From);
     QTest::mouseMove(View, To);
     QTest::mouseRelease(View, Qt::LeftButton, {}, To);
   };
-  Drag(ListRowCentre(3), ListRowCentre(0));
-  EXPECT_EQ(NamesInOrder(),
+  Drag(H.ListRowCentre(3), H.ListRowCentre(0));
+  EXPECT_EQ(H.NamesInOrder(),
             (std::vector<std::string>{"Pin4:  SCK", "Pin1:  AN", "Pin2:  RST", "Pin3:  CS", "Pin5:  MISO"}));
   for (uint32_t I = 0; I < 5; ++I)
-    EXPECT_EQ(Text(I, 0).substr(0, 4), std::to_string(I) + ":  ");
-  EXPECT_EQ(Frame->FSelectedIndex, 0);
+    EXPECT_EQ(H.Text(I, 0).substr(0, 4), std::to_string(I) + ":  ");
+  EXPECT_EQ(H.Frame->FSelectedIndex, 0);
 
   // A drop onto the last row puts the row just above it; below the last row nothing moves.
-  Drag(ListRowCentre(0), ListRowCentre(4));
-  EXPECT_EQ(NamesInOrder(),
+  Drag(H.ListRowCentre(0), H.ListRowCentre(4));
+  EXPECT_EQ(H.NamesInOrder(),
             (std::vector<std::string>{"Pin1:  AN", "Pin2:  RST", "Pin3:  CS", "Pin4:  SCK", "Pin5:  MISO"}));
-  EXPECT_EQ(Frame->FSelectedIndex, 3);
-  Drag(ListRowCentre(0), QPoint(100, 5 * 19 + 2));
-  EXPECT_EQ(NamesInOrder().front(), "Pin1:  AN");
+  EXPECT_EQ(H.Frame->FSelectedIndex, 3);
+  Drag(H.ListRowCentre(0), QPoint(100, 5 * 19 + 2));
+  EXPECT_EQ(H.NamesInOrder().front(), "Pin1:  AN");
 }
 
 TEST_F(FrameTest, RowHeightsGoThroughTheIniFile)
 {
-  AddPins(7);
+  H.AddPins(7);
   QTemporaryDir Dir;
   const std::string Path = Dir.filePath("Vantor.ini").toStdString();
   std::ofstream(Path) << "[Signals]\nNodeHeight_Pin1:  AN=5\nNodeHeight_Pin2:  RST=40\nNodeHeight_Pin3:  CS=abc\n"
                          "NodeHeight_Pin5:  MISO=0\nNodeHeight_Pin6:  MOSI=-3\nNodeHeight_Pin7:  3V3=70000\n";
   {
     IniFile Ini(Path);
-    Frame->LoadNodeHeights(Ini);
+    H.Frame->LoadNodeHeights(Ini);
   }
   auto Heights = [&] {
-    std::vector<int> H;
-    for (PVirtualNode N = List().GetFirst(); N; N = List().GetNext(N))
-      H.push_back(N->NodeHeight);
-    return H;
+    std::vector<int> Out;
+    for (PVirtualNode N = H.List().GetFirst(); N; N = H.List().GetNext(N))
+      Out.push_back(N->NodeHeight);
+    return Out;
   };
   // Read as stored; absent, not a number or no possible row height: the default 19.
   EXPECT_EQ(Heights(), (std::vector<int>{5, 40, 19, 19, 19, 19, 19}));
-  Show(); // painting the row's text raises it to the minimum
+  H.Show(); // painting the row's text raises it to the minimum
   EXPECT_EQ(Heights(), (std::vector<int>{15, 40, 19, 19, 19, 19, 19}));
-  EXPECT_EQ(Strip().height(), 15 + 40 + 5 * 19 + 4);
+  EXPECT_EQ(H.Strip().height(), 15 + 40 + 5 * 19 + 4);
 
   {
     IniFile Ini(Path);
-    Frame->SaveNodeHeights(Ini);
+    H.Frame->SaveNodeHeights(Ini);
     Ini.UpdateFile();
   }
   std::stringstream Saved;
@@ -283,124 +234,124 @@ TEST_F(FrameTest, RowHeightsGoThroughTheIniFile)
 
 TEST_F(FrameTest, CtrlInTheListForcesTheGrid)
 {
-  AddPins(3, {{0, 0}, {40, 1}});
-  Show();
-  List().setFocus();
-  Settle();
-  const QImage Plain = Strip().Surface();
-  const uint64_t Before = Strip().ImageCount();
-  QTest::keyPress(&List(), Qt::Key_Control);
-  EXPECT_TRUE(Frame->FCtrlDown);
-  EXPECT_TRUE(Frame->FForceGrid);
-  EXPECT_GE(Strip().ImageCount(), Before + 1);
-  EXPECT_NE(Strip().Surface(), Plain);
-  QTest::keyRelease(&List(), Qt::Key_Control);
-  EXPECT_FALSE(Frame->FCtrlDown);
-  EXPECT_FALSE(Frame->FForceGrid);
-  EXPECT_EQ(Strip().Surface(), Plain);
-  Settle();
+  H.AddPins(3, {{0, 0}, {40, 1}});
+  H.Show();
+  H.List().setFocus();
+  H.Settle();
+  const QImage Plain = H.Strip().Surface();
+  const uint64_t Before = H.Strip().ImageCount();
+  QTest::keyPress(&H.List(), Qt::Key_Control);
+  EXPECT_TRUE(H.Frame->FCtrlDown);
+  EXPECT_TRUE(H.Frame->FForceGrid);
+  EXPECT_GE(H.Strip().ImageCount(), Before + 1);
+  EXPECT_NE(H.Strip().Surface(), Plain);
+  QTest::keyRelease(&H.List(), Qt::Key_Control);
+  EXPECT_FALSE(H.Frame->FCtrlDown);
+  EXPECT_FALSE(H.Frame->FForceGrid);
+  EXPECT_EQ(H.Strip().Surface(), Plain);
+  H.Settle();
 
   // Alt does nothing while insert mode is not allowed.
-  const uint64_t AltBefore = Strip().ImageCount();
-  QTest::keyPress(&List(), Qt::Key_Alt);
-  EXPECT_FALSE(Frame->FInsertMode);
-  EXPECT_FALSE(Frame->FForceGrid);
-  EXPECT_EQ(Strip().ImageCount(), AltBefore);
-  QTest::keyRelease(&List(), Qt::Key_Alt);
+  const uint64_t AltBefore = H.Strip().ImageCount();
+  QTest::keyPress(&H.List(), Qt::Key_Alt);
+  EXPECT_FALSE(H.Frame->FInsertMode);
+  EXPECT_FALSE(H.Frame->FForceGrid);
+  EXPECT_EQ(H.Strip().ImageCount(), AltBefore);
+  QTest::keyRelease(&H.List(), Qt::Key_Alt);
 }
 
 TEST_F(FrameTest, ListPaintsWithinOnePeriodGiveOneStripRepaint)
 {
-  AddPins(4);
-  Show();
-  const uint64_t Before = Strip().ImageCount();
+  H.AddPins(4);
+  H.Show();
+  const uint64_t Before = H.Strip().ImageCount();
   for (int I = 0; I < 5; ++I) {
-    List().viewport()->repaint();
-    EXPECT_TRUE(Frame->tmrPaintWaveforms->Enabled());
+    H.List().viewport()->repaint();
+    EXPECT_TRUE(H.Frame->tmrPaintWaveforms->Enabled());
   }
-  EXPECT_EQ(Strip().ImageCount(), Before);
-  Settle();
-  EXPECT_EQ(Strip().ImageCount(), Before + 1);
+  EXPECT_EQ(H.Strip().ImageCount(), Before);
+  H.Settle();
+  EXPECT_EQ(H.Strip().ImageCount(), Before + 1);
 }
 
 TEST_F(FrameTest, ClickOnARowReportsItAfterTheTreeHasSelectedIt)
 {
-  AddPins(4);
+  H.AddPins(4);
   std::vector<PSignal> Reported;
-  Frame->FOnUpdateListOfTransitionsFormWithSelectedSignal = [&](PSignalRec Data) {
+  H.Frame->FOnUpdateListOfTransitionsFormWithSelectedSignal = [&](PSignalRec Data) {
     Reported.push_back(Data ? Data->Signal : nullptr);
   };
-  Show();
-  QTest::mouseClick(List().viewport(), Qt::LeftButton, {}, ListRowCentre(2));
+  H.Show();
+  QTest::mouseClick(H.List().viewport(), Qt::LeftButton, {}, H.ListRowCentre(2));
   for (int I = 0; I < 20 && Reported.empty(); ++I)
     QTest::qWait(5);
-  EXPECT_EQ(Reported, (std::vector<PSignal>{Signals[2].get()}));
-  EXPECT_EQ(Frame->FSelectedIndex, 2);
+  EXPECT_EQ(Reported, (std::vector<PSignal>{H.Signals[2].get()}));
+  EXPECT_EQ(H.Frame->FSelectedIndex, 2);
 
   // Releasing Page Down with nothing selected repaints and reports nothing.
-  List().ClearSelection();
-  Settle();
+  H.List().ClearSelection();
+  H.Settle();
   Reported.clear();
-  const uint64_t Before = Strip().ImageCount();
+  const uint64_t Before = H.Strip().ImageCount();
   uint16_t Key = VK_NEXT;
-  Frame->vstWaveformsEditorKeyUp(&List(), Key, {});
+  H.Frame->vstWaveformsEditorKeyUp(&H.List(), Key, {});
   EXPECT_TRUE(Reported.empty());
-  EXPECT_EQ(Strip().ImageCount(), Before + 1);
+  EXPECT_EQ(H.Strip().ImageCount(), Before + 1);
 }
 
 TEST_F(FrameTest, AddingAndRemovingRows)
 {
-  AddPins(3);
-  Frame->AddSignal(nullptr);
-  Frame->AddSignal(Signals[0].get()); // the same signal a second time, at the end
-  ASSERT_EQ(List().RootNodeCount(), 4u);
-  Frame->RepaintWaveforms();
-  uint64_t Images = Strip().ImageCount();
-  Frame->RemoveSignal(nullptr);
-  EXPECT_EQ(Strip().ImageCount(), Images);
+  H.AddPins(3);
+  H.Frame->AddSignal(nullptr);
+  H.Frame->AddSignal(H.Signals[0].get()); // the same signal a second time, at the end
+  ASSERT_EQ(H.List().RootNodeCount(), 4u);
+  H.Frame->RepaintWaveforms();
+  uint64_t Images = H.Strip().ImageCount();
+  H.Frame->RemoveSignal(nullptr);
+  EXPECT_EQ(H.Strip().ImageCount(), Images);
   // The first row of the signal goes, the rest move up, and the strip is drawn again.
-  Frame->RemoveSignal(Signals[0].get());
-  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Pin2:  RST", "Pin3:  CS", "Pin1:  AN"}));
-  EXPECT_EQ(Text(2, 0), "2:  Pin1:  AN  (1)   [Numeric]");
-  EXPECT_EQ(Strip().ImageCount(), ++Images);
+  H.Frame->RemoveSignal(H.Signals[0].get());
+  EXPECT_EQ(H.NamesInOrder(), (std::vector<std::string>{"Pin2:  RST", "Pin3:  CS", "Pin1:  AN"}));
+  EXPECT_EQ(H.Text(2, 0), "2:  Pin1:  AN  (1)   [Numeric]");
+  EXPECT_EQ(H.Strip().ImageCount(), ++Images);
   TSignal Stranger;
-  Frame->RemoveSignal(&Stranger); // no row matches: still drawn again
-  EXPECT_EQ(List().RootNodeCount(), 3u);
-  EXPECT_EQ(Strip().ImageCount(), ++Images);
+  H.Frame->RemoveSignal(&Stranger); // no row matches: still drawn again
+  EXPECT_EQ(H.List().RootNodeCount(), 3u);
+  EXPECT_EQ(H.Strip().ImageCount(), ++Images);
 
   PSignalRec Data = reinterpret_cast<PSignalRec>(1);
-  Frame->GetSelectedSignalData(Data);
+  H.Frame->GetSelectedSignalData(Data);
   EXPECT_EQ(Data, nullptr);
-  Frame->SelectSignalByIndex(1);
-  Frame->GetSelectedSignalData(Data);
+  H.Frame->SelectSignalByIndex(1);
+  H.Frame->GetSelectedSignalData(Data);
   ASSERT_NE(Data, nullptr);
-  EXPECT_EQ(Data->Signal, Signals[2].get());
+  EXPECT_EQ(Data->Signal, H.Signals[2].get());
 }
 
 TEST_F(FrameTest, SelectingByYAndByIndexIgnoresPlacesWithoutARow)
 {
-  AddPins(3);
-  Frame->SelectSignalAtY(-1);
-  Frame->SelectSignalAtY(3 * 19);
-  Frame->SelectSignalByIndex(3);
-  Frame->SelectSignalByIndex(-1);
-  EXPECT_EQ(List().GetFirstSelected(), nullptr);
-  EXPECT_EQ(Frame->FSelectedIndex, -1);
-  Frame->SelectSignalAtY(19 * 2 + 18);
-  EXPECT_EQ(Frame->FSelectedIndex, 2);
-  Frame->SelectSignalByIndex(1);
-  EXPECT_EQ(List().GetFirstSelected()->Index, 1u);
-  EXPECT_EQ(Frame->FSelectedIndex, 1);
+  H.AddPins(3);
+  H.Frame->SelectSignalAtY(-1);
+  H.Frame->SelectSignalAtY(3 * 19);
+  H.Frame->SelectSignalByIndex(3);
+  H.Frame->SelectSignalByIndex(-1);
+  EXPECT_EQ(H.List().GetFirstSelected(), nullptr);
+  EXPECT_EQ(H.Frame->FSelectedIndex, -1);
+  H.Frame->SelectSignalAtY(19 * 2 + 18);
+  EXPECT_EQ(H.Frame->FSelectedIndex, 2);
+  H.Frame->SelectSignalByIndex(1);
+  EXPECT_EQ(H.List().GetFirstSelected()->Index, 1u);
+  EXPECT_EQ(H.Frame->FSelectedIndex, 1);
 }
 
 TEST_F(FrameTest, WithoutRowsNothingIsDrawnAndPaintRequestsAreIgnored)
 {
-  const int Height = Strip().height();
-  Frame->RepaintWaveforms();
-  Strip().Paint();
-  EXPECT_EQ(Strip().height(), Height);
-  EXPECT_FALSE(Strip().PaintEnabled);
-  EXPECT_EQ(Strip().ImageCount(), 0u);
+  const int Height = H.Strip().height();
+  H.Frame->RepaintWaveforms();
+  H.Strip().Paint();
+  EXPECT_EQ(H.Strip().height(), Height);
+  EXPECT_FALSE(H.Strip().PaintEnabled);
+  EXPECT_EQ(H.Strip().ImageCount(), 0u);
 
   TWaveformDrawing Bare;
   Bare.PaintEnabled = true;
@@ -413,14 +364,13 @@ TEST_F(FrameTest, WithoutRowsNothingIsDrawnAndPaintRequestsAreIgnored)
 }
 
 // Pixel rows Top..Bottom-1 of what the row painter draws for Signal alone.
-QImage PaintedBand(PSignal Signal, int Width, int Height, int Top, int RowHeight, int FirstHeight)
+QImage PaintedBand(PSignal Signal, int Width, int Height, int Top, int RowHeight, int FirstHeight, int32_t CursorX)
 {
   QImage Image(Width, Height, QImage::Format_RGB32);
   Image.fill(Qt::white);
   {
     QImageCanvas Canvas(Image);
     TSignalRec Rec{Signal};
-    int32_t CursorX = 1;
     DrawSignal(Canvas, &Rec, TRect{0, Top, Width, Top + RowHeight}, FirstHeight, Width, false, false, false, false,
                true, false, 0, CursorX, 1.0L);
   }
@@ -429,15 +379,15 @@ QImage PaintedBand(PSignal Signal, int Width, int Height, int Top, int RowHeight
 
 TEST_F(FrameTest, RowWithoutDataLeavesItsBandAndDoesNotShiftTheRowsBelow)
 {
-  PSignal First = Add(MakeSignal("First", {{0, 1}, {30, 0}}));
-  List().SetNodeDataSize(0);
-  List().AddChild(nullptr);
-  List().SetNodeDataSize(sizeof(TSignalRec));
-  PSignal Third = Add(MakeSignal("Third", {{0, 0}, {60, 1}}));
-  Frame->RepaintWaveforms();
-  const QImage Shot = Strip().Surface();
-  EXPECT_EQ(Shot.copy(0, 1, 2000, 17), PaintedBand(First, 2000, Shot.height(), 0, 19, 19));
-  EXPECT_EQ(Shot.copy(0, 39, 2000, 17), PaintedBand(Third, 2000, Shot.height(), 38, 19, 19));
+  PSignal First = H.Add(MakeSignal("First", {{0, 1}, {30, 0}}));
+  H.List().SetNodeDataSize(0);
+  H.List().AddChild(nullptr);
+  H.List().SetNodeDataSize(sizeof(TSignalRec));
+  PSignal Third = H.Add(MakeSignal("Third", {{0, 0}, {60, 1}}));
+  H.Frame->RepaintWaveforms();
+  const QImage Shot = H.Strip().Surface();
+  EXPECT_EQ(Shot.copy(0, 1, 2000, 17), PaintedBand(First, 2000, Shot.height(), 0, 19, 19, H.Frame->FCursorDrawX));
+  EXPECT_EQ(Shot.copy(0, 39, 2000, 17), PaintedBand(Third, 2000, Shot.height(), 38, 19, 19, H.Frame->FCursorDrawX));
   QImage White(2000, 17, QImage::Format_RGB32);
   White.fill(Qt::white);
   EXPECT_EQ(Shot.copy(0, 20, 2000, 17), White);
@@ -445,84 +395,84 @@ TEST_F(FrameTest, RowWithoutDataLeavesItsBandAndDoesNotShiftTheRowsBelow)
 
 TEST_F(FrameTest, DrawAllWaveformsPutsThePictureOnAnyCanvas)
 {
-  AddPins(3, {{0, 0}, {40, 1}, {90, 0}});
-  Frame->RepaintWaveforms();
-  const QImage Shot = Strip().Surface();
-  const uint64_t Pictures = Strip().ImageCount();
+  H.AddPins(3, {{0, 0}, {40, 1}, {90, 0}});
+  H.Frame->RepaintWaveforms();
+  const QImage Shot = H.Strip().Surface();
+  const uint64_t Pictures = H.Strip().ImageCount();
   QImage Elsewhere(Shot.width(), Shot.height(), QImage::Format_RGB32);
   Elsewhere.fill(Qt::black);
   {
     QImageCanvas Canvas(Elsewhere);
-    Frame->DrawAllWaveforms(Canvas);
+    H.Frame->DrawAllWaveforms(Canvas);
   }
   EXPECT_EQ(Elsewhere, Shot);
-  EXPECT_EQ(Strip().ImageCount(), Pictures); // the strip itself was left alone
+  EXPECT_EQ(H.Strip().ImageCount(), Pictures); // the strip itself was left alone
 }
 
 TEST_F(FrameTest, GrownRowsAreDrawnByTheNextRepaint)
 {
-  AddPins(3, {{0, 1}});
-  Frame->RepaintWaveforms(); // the strip shrinks to 61 pixels
-  ASSERT_EQ(Strip().height(), 61);
-  List().SetNodeHeight(FindNodeByIndex(List(), 2), 200);
-  List().SetSelected(FindNodeByIndex(List(), 2), true);
+  H.AddPins(3, {{0, 1}});
+  H.Frame->RepaintWaveforms(); // the strip shrinks to 61 pixels
+  ASSERT_EQ(H.Strip().height(), 61);
+  H.List().SetNodeHeight(FindNodeByIndex(H.List(), 2), 200);
+  H.List().SetSelected(FindNodeByIndex(H.List(), 2), true);
   const QRgb Unpainted = qRgb(255, 255, 255);
-  Frame->RepaintWaveforms();
-  EXPECT_EQ(Strip().height(), 19 + 19 + 200 + 4);
-  EXPECT_EQ(Strip().Surface().pixel(100, 150), Unpainted); // below the old height: not drawn yet
-  Frame->RepaintWaveforms();
-  EXPECT_NE(Strip().Surface().pixel(100, 150), Unpainted);
+  H.Frame->RepaintWaveforms();
+  EXPECT_EQ(H.Strip().height(), 19 + 19 + 200 + 4);
+  EXPECT_EQ(H.Strip().Surface().pixel(100, 150), Unpainted); // below the old height: not drawn yet
+  H.Frame->RepaintWaveforms();
+  EXPECT_NE(H.Strip().Surface().pixel(100, 150), Unpainted);
 }
 
 TEST_F(FrameTest, CursorBeyondTheStripIsClampedAndStaysSo)
 {
-  AddPins(1);
-  Frame->FCursorDrawX = 100000;
-  Frame->RepaintWaveforms();
-  EXPECT_LE(Frame->FCursorDrawX, Strip().width());
+  H.AddPins(1);
+  H.Frame->FCursorDrawX = 100000;
+  H.Frame->RepaintWaveforms();
+  EXPECT_LE(H.Frame->FCursorDrawX, H.Strip().width());
 }
 
 TEST_F(FrameTest, ShowsSignalsAsTheUserSeesThem)
 {
-  AddPins(14);
-  for (size_t I = 0; I < Signals.size(); ++I) {
+  H.AddPins(14);
+  for (size_t I = 0; I < H.Signals.size(); ++I) {
     int32_t Period = 10 + 7 * static_cast<int32_t>(I);
     for (int32_t M = 0, L = 0; M < 2000; M += Period, L ^= 1) {
       TSignalEvent E;
       E.Moment = M;
       E.Value.NumericBytes = {static_cast<uint8_t>(L)};
-      Signals[I]->Events.push_back(E);
+      H.Signals[I]->Events.push_back(E);
     }
   }
-  Frame->vstHeaderWaves->Header().Column(3).SetVisible(false);
-  List().Header().Column(3).SetVisible(false);
-  Frame->SyncColumnsWithHeader();
-  Frame->resize(1040, 382);
-  Show();
-  Frame->RepaintWaveforms();
+  H.Frame->vstHeaderWaves->Header().Column(3).SetVisible(false);
+  H.List().Header().Column(3).SetVisible(false);
+  H.Frame->SyncColumnsWithHeader();
+  H.Frame->resize(1040, 382);
+  H.Show();
+  H.Frame->RepaintWaveforms();
   // The user drags row 0's bottom edge down by 21 pixels; the strip follows on its own.
-  QTest::mousePress(List().viewport(), Qt::LeftButton, {}, QPoint(100, 18));
-  QTest::mouseMove(List().viewport(), QPoint(100, 39));
-  QTest::mouseRelease(List().viewport(), Qt::LeftButton, {}, QPoint(100, 39));
-  Settle();
-  EXPECT_EQ(List().GetFirst()->NodeHeight, 40);
-  EXPECT_EQ(Strip().height(), 270 + 21);
-  Frame->SelectSignalByIndex(2);
-  Frame->FMainCursorX = Frame->FCursorDrawX = 200;
-  Frame->RepaintWaveforms();
-  List().setFocus();
-  List().Invalidate();
-  Settle();
-  const QImage Shot = Frame->grab().toImage();
+  QTest::mousePress(H.List().viewport(), Qt::LeftButton, {}, QPoint(100, 18));
+  QTest::mouseMove(H.List().viewport(), QPoint(100, 39));
+  QTest::mouseRelease(H.List().viewport(), Qt::LeftButton, {}, QPoint(100, 39));
+  H.Settle();
+  EXPECT_EQ(H.List().GetFirst()->NodeHeight, 40);
+  EXPECT_EQ(H.Strip().height(), 270 + 21);
+  H.Frame->SelectSignalByIndex(2);
+  H.Frame->FMainCursorX = H.Frame->FCursorDrawX = 200;
+  H.Frame->RepaintWaveforms();
+  H.List().setFocus();
+  H.List().Invalidate();
+  H.Settle();
+  const QImage Shot = H.Frame->grab().toImage();
   if (const QByteArray Out = qgetenv("VANTOR_SCREENSHOT"); !Out.isEmpty())
     Shot.save(QString::fromLocal8Bit(Out));
   // Rows of waveforms beside the list: the strip's pixels vary along a row.
-  const QPoint StripAt = Strip().mapTo(Frame.get(), QPoint(0, 0));
+  const QPoint StripAt = H.Strip().mapTo(H.Frame, QPoint(0, 0));
   int Changes = 0;
-  for (int X = StripAt.x() + 1; X < Frame->width() - 20; ++X)
+  for (int X = StripAt.x() + 1; X < H.Frame->width() - 20; ++X)
     Changes += Shot.pixel(X, StripAt.y() + 10) != Shot.pixel(X - 1, StripAt.y() + 10);
   EXPECT_GT(Changes, 10);
-  EXPECT_EQ(Text(2, 0), "2:  Pin3:  CS  (1)   [Numeric]");
+  EXPECT_EQ(H.Text(2, 0), "2:  Pin3:  CS  (1)   [Numeric]");
 }
 
 } // namespace

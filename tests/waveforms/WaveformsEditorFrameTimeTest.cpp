@@ -1,115 +1,37 @@
-#include <cmath>
-#include <limits>
+// The viewer frame's time axis, mouse wheel and status bar, driven through the real frame.
 
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
 
 #include "tests/waveforms/FrameTestHarness.h"
-#include "waveforms/TimeAxisMath.h"
 
 namespace {
 
 constexpr QRgb Blue = 0xFF0000FF;
 
-TEST(ScaleTimeUnitTest, PicksTheLargestUnitExceeded)
-{
-  const struct {
-    long double In;
-    long double Out;
-    const char* Unit;
-  } Cases[] = {
-      {0, 0, "ns."},       {1000, 1000, "ns."}, {1000.5L, 1.0005L, "us."}, {1e6L, 1000, "us."},   {2.5e6L, 2.5L, "ms."},
-      {1e9L, 1000, "ms."}, {2e9L, 2, "s."},     {3e12L, 3000, "s."},       {-5e9L, -5e9L, "ns."},
-  };
-  for (const auto& C : Cases) {
-    long double T = C.In;
-    std::string Unit = "junk";
-    ScaleTimeUnit(T, Unit);
-    EXPECT_EQ(Unit, C.Unit) << static_cast<double>(C.In);
-    EXPECT_DOUBLE_EQ(static_cast<double>(T), static_cast<double>(C.Out)) << static_cast<double>(C.In);
-  }
-  long double NaN = std::numeric_limits<long double>::quiet_NaN();
-  std::string Unit;
-  ScaleTimeUnit(NaN, Unit);
-  EXPECT_EQ(Unit, "ns.");
-}
-
-TEST(WheelZoomTest, FactorFromTheDeltaAndAlwaysPositiveFinite)
-{
-  const long double Big = std::numeric_limits<long double>::max() / 2;
-  const long double Tiny = std::numeric_limits<long double>::denorm_min();
-  const struct {
-    long double Zoom;
-    int32_t Delta;
-    long double Expected;
-  } Cases[] = {
-      {1, 120, 2},
-      {1, -120, 0.5L},
-      {1, 240, 5},
-      {1, -240, 0.2L},
-      {3, 60, 3},
-      {3, -60, 3},
-      {1, 95, 1},
-      {1, 96, 2},
-      {1, -96, 0.5L},
-      {1, 47, 1},
-      {1, -47, 1},
-      {1, 1, 1},
-      {1, 0, 1},
-      {2, -1, 2},
-      {Big, 120, Big},
-      {Tiny, -120, Tiny},
-      {1, INT32_MAX, 44739242},
-  };
-  for (const auto& C : Cases) {
-    const long double Z = WheelZoom(C.Zoom, C.Delta);
-    EXPECT_DOUBLE_EQ(static_cast<double>(Z), static_cast<double>(C.Expected)) << C.Delta;
-    EXPECT_TRUE(std::isfinite(Z) && Z > 0) << C.Delta;
-  }
-  // Any number of steps in either direction keeps a usable zoom.
-  long double Z = 1;
-  for (int I = 0; I < 20000; ++I)
-    Z = WheelZoom(Z, INT32_MIN);
-  EXPECT_TRUE(std::isfinite(Z) && Z > 0);
-  for (int I = 0; I < 20000; ++I)
-    Z = WheelZoom(Z, INT32_MAX);
-  EXPECT_TRUE(std::isfinite(Z) && Z > 0);
-}
-
-TEST(ListScrollBoundaryTest, FirstRowEndInsideTheProbes)
-{
-  TVirtualNode A, B;
-  const struct {
-    std::vector<PVirtualNode> Probes;
-    int32_t Expected;
-  } Cases[] = {
-      {{&A, &A, &A, &B, &B}, 2},
-      {{nullptr, nullptr, &A, &A}, 0}, // no row ends inside the probes
-      {{nullptr, &A, nullptr}, 1},
-      {{&A, &A, &A}, 0},
-      {{}, 0},
-  };
-  for (const auto& C : Cases)
-    EXPECT_EQ(ListScrollBoundary(C.Probes), C.Expected);
-}
-
-// --- the real frame
-
 TEST(FrameTimeRangeTest, MaximumFollowsTheLatestLastEvent)
 {
+  TFrameHarness Empty;
+  EXPECT_EQ(Empty.Frame->GetMaxEventMoment(), -1);
+  EXPECT_EQ(Empty.TimeBar().maximum(), 1);
+  EXPECT_EQ(Empty.Panel(4), "Max scroll: 1");
+
   const struct {
-    std::vector<TRowEdges> Rows;
+    std::vector<TRowEdges> Rows; // events of the three rows
     int32_t MaxMoment;
     int32_t ScrollMax;
   } Cases[] = {
-      {{}, -1, 1},
-      {{{}, {}}, -1, 1},
-      {{{{0, 1}}, {{0, 0}}}, 0, 1},
+      {{{}, {}, {}}, -1, 1},
+      {{{{0, 1}}, {{0, 0}}, {}}, 0, 1},
       {{{{0, 0}, {100, 1}}, {{0, 1}, {254, 0}}, {{0, 0}, {30, 1}}}, 254, 254},
+      {{{{0, 0}, {100, 1}}, {}, {}}, 100, 100},
   };
+  TFrameHarness H({{}, {}, {}});
   for (const auto& C : Cases) {
-    TFrameHarness H(C.Rows);
+    for (size_t Row = 0; Row < 3; ++Row)
+      H.Signal(Row).Events = MakeSignal("", C.Rows[Row])->Events;
+    H.Frame->UpdateTimeRange();
     EXPECT_EQ(H.Frame->GetMaxEventMoment(), C.MaxMoment);
     EXPECT_EQ(H.TimeBar().maximum(), C.ScrollMax);
     EXPECT_EQ(H.Panel(4), "Max scroll: " + std::to_string(C.ScrollMax));
@@ -124,8 +46,9 @@ TEST(FrameTimeRangeTest, ZoomKeepsTheMomentUnderTheOldCursorAndParksTheCursor)
     long double Zoom;
     int32_t ExpectedPosition;
   } Cases[] = {{101, 2, 50}, {101, 1, 100}, {0, 2, 7}, {1, 2, 7}, {2001, 0.5L, 1000}};
+  TFrameHarness H({{{0, 0}, {1000, 1}}});
   for (const auto& C : Cases) {
-    TFrameHarness H({{{0, 0}, {1000, 1}}});
+    H.Frame->FZoom = 1;
     H.TimeBar().setValue(7);
     if (C.CursorX > 0)
       QTest::mouseClick(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(C.CursorX, H.RowMiddle(0)));
@@ -157,7 +80,6 @@ TEST(FrameTimeRangeTest, LowerMaximumPullsThePositionDownAndRepaints)
 
 TEST(FrameWheelTest, CtrlWheelZoomsAndWritesTheGeneralForm)
 {
-  EXPECT_EQ(TFrameHarness({{{0, 0}}}).Panel(1), "Zoom level: 1.0000");
   const struct {
     int32_t Delta;
     const char* Panel;
@@ -167,8 +89,10 @@ TEST(FrameWheelTest, CtrlWheelZoomsAndWritesTheGeneralForm)
       {-240, "Zoom level: 0.2", 0.2L}, {60, "Zoom level: 1", 1},        {-60, "Zoom level: 1", 1},
       {20, "Zoom level: 1", 1},        {-20, "Zoom level: 1", 1},       {0, "Zoom level: 1", 1},
   };
+  TFrameHarness H({{{0, 0}, {50, 1}, {500, 0}}});
+  EXPECT_EQ(H.Panel(1), "Zoom level: 1.0000");
   for (const auto& C : Cases) {
-    TFrameHarness H({{{0, 0}, {50, 1}, {500, 0}}});
+    H.Frame->FZoom = 1;
     H.TimeBar().setValue(3);
     H.Wheel(C.Delta, Qt::ControlModifier);
     EXPECT_EQ(H.Panel(1), C.Panel) << C.Delta;
@@ -205,8 +129,9 @@ TEST(FrameWheelTest, ShiftWheelScrollsFiveUnitsPerNotch)
       {10, 120, Qt::ShiftModifier, 5, true},  {98, -240, Qt::ShiftModifier, 100, true}, // clamped to the maximum
       {10, 23, Qt::ShiftModifier, 10, false}, {10, 120, Qt::ShiftModifier | Qt::ControlModifier, 5, true},
   };
+  TFrameHarness H({{{0, 0}, {100, 1}}});
   for (const auto& C : Cases) {
-    TFrameHarness H({{{0, 0}, {100, 1}}});
+    H.Frame->FZoom = 1;
     H.TimeBar().setValue(C.Start);
     H.Settle();
     const uint64_t Before = H.Strip().ImageCount();
@@ -215,7 +140,8 @@ TEST(FrameWheelTest, ShiftWheelScrollsFiveUnitsPerNotch)
     EXPECT_EQ(H.Strip().ImageCount() > Before, C.Repainted) << C.Start << " " << C.Delta;
   }
   // Ctrl with Shift zooms as well.
-  TFrameHarness H({{{0, 0}, {100, 1}}});
+  H.Frame->FZoom = 1;
+  H.TimeBar().setValue(0);
   H.Wheel(-120, Qt::ShiftModifier | Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(static_cast<double>(H.Frame->FZoom), 0.5);
   EXPECT_EQ(H.TimeBar().value(), 5);
@@ -270,8 +196,8 @@ TEST(FrameStatusBarTest, TimeTextsOfTheMouseColumn)
       {1, 0, 1, 3, "Mouse time: 3.0000000ns."},        {3, 2, 1, 0, "Mouse time: 3.0000000ns."},
       {0.1L, 2, 1, 0, "Mouse time: 0.1000000ns."},
   };
+  TFrameHarness H({{{0, 0}, {1000, 1}}});
   for (const auto& C : Cases) {
-    TFrameHarness H({{{0, 0}, {1000, 1}}});
     H.Frame->FSamplePeriodNs = C.PeriodNs;
     H.Frame->FZoom = C.Zoom;
     H.TimeBar().setValue(C.Position);
@@ -284,7 +210,7 @@ TEST(FrameStatusBarTest, TimeTextsOfTheMouseColumn)
 
 TEST(FrameStatusBarTest, NoStatusBarNoTexts)
 {
-  TFrameHarness H({{{0, 0}, {100, 1}}}, false);
+  TFrameHarness H({{{0, 0}, {100, 1}}}, {.StatusBar = false});
   H.Wheel(120, Qt::ControlModifier);
   QTest::mouseClick(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 5));
   H.Hover(QPoint(60, 5));
@@ -322,7 +248,7 @@ TEST(FrameScrollTest, ListScrollOffsetOfRowsAtTheTop)
 {
   TFrameHarness H({{{0, 0}}, {{0, 1}}});
   EXPECT_EQ(H.Frame->GetListScrollOffset(), 1 * 20 - 18 - 2);
-  TFrameHarness Empty({});
+  TFrameHarness Empty;
   EXPECT_EQ(Empty.Frame->GetListScrollOffset(), 0);
 }
 
