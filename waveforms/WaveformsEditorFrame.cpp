@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include <QCheckBox>
 #include <QEvent>
@@ -22,20 +23,36 @@ constexpr int32_t DesignHeight = 382;
 constexpr int32_t PanelMinWidth = 1020;
 constexpr int32_t PanelMinHeight = 319;
 
+struct TColumnSize {
+  int32_t MinWidth, MaxWidth, Position, Width;
+};
+
 struct TColumnLayout {
   const char* Text;
-  int32_t HeaderMin, HeaderMax, HeaderPosition, HeaderWidth;
-  int32_t ListMin, ListMax, ListPosition, ListWidth;
+  TColumnSize Header;
+  TColumnSize List;
 };
 
 // Column 2 ("Waveforms") is where the strip stands: fixed at 2000 in the header, a stub of at
 // most 10 pixels in the list.
 constexpr std::array<TColumnLayout, 4> Columns{{
-    {"Index: Signal  (Size)  [Type]", 300, 10000, 0, 300, 300, 10000, 0, 300},
-    {"Value", 70, 10000, 1, 70, 70, 10000, 1, 70},
-    {"Waveforms", 2000, 2000, 3, 2000, 0, 10, 3, 10},
-    {"Synchronized By", 200, 10000, 2, 200, 200, 10000, 2, 200},
+    {"Index: Signal  (Size)  [Type]", {300, 10000, 0, 300}, {300, 10000, 0, 300}},
+    {"Value", {70, 10000, 1, 70}, {70, 10000, 1, 70}},
+    {"Waveforms", {2000, 2000, 3, 2000}, {0, 10, 3, 10}},
+    {"Synchronized By", {200, 10000, 2, 200}, {200, 10000, 2, 200}},
 }};
+
+// Adds a column with its limits, place and width set in that order, then its caption.
+TVirtualTreeColumn& AddColumn(TVTHeader& Header, const char* Text, const TColumnSize& Size)
+{
+  TVirtualTreeColumn& C = Header.AddColumn();
+  C.SetMinWidth(Size.MinWidth);
+  C.SetMaxWidth(Size.MaxWidth);
+  C.SetPosition(static_cast<uint32_t>(Size.Position));
+  C.SetWidth(Size.Width);
+  C.SetText(Text);
+  return C;
+}
 
 QFont TreeFont()
 {
@@ -69,16 +86,16 @@ TFrameWaveformsEditor::TFrameWaveformsEditor(QWidget* AOwner)
   tmrPaintWaveforms = new TTimer(this);
   tmrPaintWaveforms->SetEnabled(false);
   tmrPaintWaveforms->SetInterval(10);
-  tmrPaintWaveforms->OnTimer = [this](QObject* Sender) { tmrPaintWaveformsTimer(Sender); };
+  tmrPaintWaveforms->OnTimer = std::bind_front(&TFrameWaveformsEditor::tmrPaintWaveformsTimer, this);
 
   tmrCtrlKey = new TTimer(this);
   tmrCtrlKey->SetInterval(10);
-  tmrCtrlKey->OnTimer = [this](QObject* Sender) { tmrCtrlKeyTimer(Sender); };
+  tmrCtrlKey->OnTimer = std::bind_front(&TFrameWaveformsEditor::tmrCtrlKeyTimer, this);
 
   tmrMouseSelection = new TTimer(this);
   tmrMouseSelection->SetEnabled(false);
   tmrMouseSelection->SetInterval(1);
-  tmrMouseSelection->OnTimer = [this](QObject* Sender) { tmrMouseSelectionTimer(Sender); };
+  tmrMouseSelection->OnTimer = std::bind_front(&TFrameWaveformsEditor::tmrMouseSelectionTimer, this);
 
   connect(scrbarTimeWaveforms, &QScrollBar::valueChanged, this,
           [this] { scrbarTimeWaveformsChange(scrbarTimeWaveforms); });
@@ -124,17 +141,7 @@ void TFrameWaveformsEditor::CreateRuntimeComponents()
   vstHeaderWaves->setGeometry(4, 2, 1033, 22);
   vstHeaderWaves->SetDefaultNodeHeight(19);
   ApplyTreeSettings(*vstHeaderWaves, true);
-  vstHeaderWaves->OnColumnResize = [this](TVTHeader* Sender, TColumnIndex Column) {
-    vstHeaderWavesColumnResize(Sender, Column);
-  };
-  for (const TColumnLayout& Layout : Columns) {
-    TVirtualTreeColumn& C = vstHeaderWaves->Header().AddColumn();
-    C.SetMinWidth(Layout.HeaderMin);
-    C.SetMaxWidth(Layout.HeaderMax);
-    C.SetPosition(static_cast<uint32_t>(Layout.HeaderPosition));
-    C.SetWidth(Layout.HeaderWidth);
-    C.SetText(Layout.Text);
-  }
+  vstHeaderWaves->OnColumnResize = std::bind_front(&TFrameWaveformsEditor::vstHeaderWavesColumnResize, this);
 
   vstWaveformsEditor = new TVirtualStringTree(pnlWaveforms);
   vstWaveformsEditor->setObjectName(QStringLiteral("vstWaveformsEditor"));
@@ -145,59 +152,29 @@ void TFrameWaveformsEditor::CreateRuntimeComponents()
   vstWaveformsEditor->SetDefaultNodeHeight(19);
   ApplyTreeSettings(*vstWaveformsEditor, false);
   vstWaveformsEditor->SetNodeHeightResize(true);
-  vstWaveformsEditor->OnAfterPaint = [this](TBaseVirtualTree* Sender, TCanvas& TargetCanvas) {
-    vstWaveformsEditorAfterPaint(Sender, TargetCanvas);
-  };
-  vstWaveformsEditor->OnClick = [this](QObject* Sender) { vstWaveformsEditorClick(Sender); };
-  vstWaveformsEditor->OnColumnResize = [this](TVTHeader* Sender, TColumnIndex Column) {
-    vstWaveformsEditorColumnResize(Sender, Column);
-  };
-  vstWaveformsEditor->OnDragAllowed = [this](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
-                                             bool& Allowed) {
-    vstWaveformsEditorDragAllowed(Sender, Node, Column, Allowed);
-  };
-  vstWaveformsEditor->OnDragOver = [this](TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift,
-                                          TDragState State, const TPoint& Pt, TDropMode Mode, uint32_t& Effect,
-                                          bool& Accept) {
-    vstWaveformsEditorDragOver(Sender, Source, Shift, State, Pt, Mode, Effect, Accept);
-  };
-  vstWaveformsEditor->OnDragDrop = [this](TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift,
-                                          const TPoint& Pt, uint32_t& Effect, TDropMode Mode) {
-    vstWaveformsEditorDragDrop(Sender, Source, Shift, Pt, Effect, Mode);
-  };
-  vstWaveformsEditor->OnGetText = [this](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
-                                         TVSTTextType TextType, std::string& CellText) {
-    vstWaveformsEditorGetText(Sender, Node, Column, TextType, CellText);
-  };
-  vstWaveformsEditor->OnPaintText = [this](TBaseVirtualTree* Sender, TCanvas& TargetCanvas, PVirtualNode Node,
-                                           TColumnIndex Column, TVSTTextType TextType) {
-    vstWaveformsEditorPaintText(Sender, TargetCanvas, Node, Column, TextType);
-  };
-  vstWaveformsEditor->OnKeyDown = [this](QObject* Sender, uint16_t& Key, TShiftState Shift) {
-    vstWaveformsEditorKeyDown(Sender, Key, Shift);
-  };
-  vstWaveformsEditor->OnKeyUp = [this](QObject* Sender, uint16_t& Key, TShiftState Shift) {
-    vstWaveformsEditorKeyUp(Sender, Key, Shift);
-  };
-  vstWaveformsEditor->OnMouseDown = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                                           int32_t Y) { vstWaveformsEditorMouseDown(Sender, Button, Shift, X, Y); };
-  vstWaveformsEditor->OnMouseUp = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                                         int32_t Y) { vstWaveformsEditorMouseUp(Sender, Button, Shift, X, Y); };
-  vstWaveformsEditor->OnMouseWheel = [this](QObject* Sender, TShiftState Shift, int32_t WheelDelta, TPoint MousePos,
-                                            bool& Handled) {
-    vstWaveformsEditorMouseWheel(Sender, Shift, WheelDelta, MousePos, Handled);
-  };
+  vstWaveformsEditor->OnAfterPaint = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorAfterPaint, this);
+  vstWaveformsEditor->OnClick = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorClick, this);
+  vstWaveformsEditor->OnColumnResize = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorColumnResize, this);
+  vstWaveformsEditor->OnDragAllowed = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorDragAllowed, this);
+  vstWaveformsEditor->OnDragOver = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorDragOver, this);
+  vstWaveformsEditor->OnDragDrop = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorDragDrop, this);
+  vstWaveformsEditor->OnGetText = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorGetText, this);
+  vstWaveformsEditor->OnPaintText = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorPaintText, this);
+  vstWaveformsEditor->OnKeyDown = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorKeyDown, this);
+  vstWaveformsEditor->OnKeyUp = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorKeyUp, this);
+  vstWaveformsEditor->OnMouseDown = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorMouseDown, this);
+  vstWaveformsEditor->OnMouseUp = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorMouseUp, this);
+  vstWaveformsEditor->OnMouseWheel = std::bind_front(&TFrameWaveformsEditor::vstWaveformsEditorMouseWheel, this);
+
+  // Column k of both trees in one go: the header's first (its resize notification waits until
+  // both trees have all four), then the list's.
   for (size_t I = 0; I < Columns.size(); ++I) {
     const TColumnLayout& Layout = Columns[I];
-    TVirtualTreeColumn& C = vstWaveformsEditor->Header().AddColumn();
-    C.SetMinWidth(Layout.ListMin);
-    C.SetMaxWidth(Layout.ListMax);
-    C.SetPosition(static_cast<uint32_t>(Layout.ListPosition));
-    C.SetWidth(Layout.ListWidth);
-    C.SetText(Layout.Text);
+    AddColumn(vstHeaderWaves->Header(), Layout.Text, Layout.Header);
+    TVirtualTreeColumn& ListColumn = AddColumn(vstWaveformsEditor->Header(), Layout.Text, Layout.List);
     if (I == 0)
-      C.SetOptions(coAllowClick | coDraggable | coEnabled | coParentBidiMode | coParentColor | coResizable |
-                   coShowDropMark | coVisible | coFixed | coAllowFocus);
+      ListColumn.SetOptions(coAllowClick | coDraggable | coEnabled | coParentBidiMode | coParentColor | coResizable |
+                            coShowDropMark | coVisible | coFixed | coAllowFocus);
   }
   vstWaveformsEditor->installEventFilter(this);
 
@@ -217,16 +194,11 @@ void TFrameWaveformsEditor::InitWaveformsEditor()
   WaveformDrawing->setObjectName(QStringLiteral("WaveformDrawing"));
   WaveformDrawing->setGeometry(vstWaveformsEditor->width() + 1, 0,
                                pnlWaveforms->width() - vstWaveformsEditor->width() - 1, vstWaveformsEditor->height());
-  WaveformDrawing->OnMouseDown = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-    WaveformDrawingMouseDown(Sender, Button, Shift, X, Y);
-  };
-  WaveformDrawing->OnMouseMove = [this](QObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
-    WaveformDrawingMouseMove(Sender, Shift, X, Y);
-  };
-  WaveformDrawing->OnMouseUp = [this](QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-    WaveformDrawingMouseUp(Sender, Button, Shift, X, Y);
-  };
-  WaveformDrawing->OnPaintAllWaveforms = [this] { WaveformDrawingPaintAllWaveforms(); };
+  WaveformDrawing->OnMouseDown = std::bind_front(&TFrameWaveformsEditor::WaveformDrawingMouseDown, this);
+  WaveformDrawing->OnMouseMove = std::bind_front(&TFrameWaveformsEditor::WaveformDrawingMouseMove, this);
+  WaveformDrawing->OnMouseUp = std::bind_front(&TFrameWaveformsEditor::WaveformDrawingMouseUp, this);
+  WaveformDrawing->OnPaintAllWaveforms =
+      std::bind_front(&TFrameWaveformsEditor::WaveformDrawingPaintAllWaveforms, this);
   WaveformDrawing->installEventFilter(this);
   WaveformDrawing->show();
 
@@ -267,16 +239,13 @@ void TFrameWaveformsEditor::SyncColumnsWithHeader()
   FitPanelToContent();
 }
 
-void TFrameWaveformsEditor::vstHeaderWavesColumnResize(TVTHeader* Sender, TColumnIndex Column)
+void TFrameWaveformsEditor::vstHeaderWavesColumnResize(TVTHeader* /*Sender*/, TColumnIndex /*Column*/)
 {
-  (void)Sender;
-  (void)Column;
   SyncColumnsWithHeader();
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorColumnResize(TVTHeader* Sender, TColumnIndex Column)
+void TFrameWaveformsEditor::vstWaveformsEditorColumnResize(TVTHeader* /*Sender*/, TColumnIndex Column)
 {
-  (void)Sender;
   if (Column != 0 || !vstHeaderWaves || vstHeaderWaves->Header().ColumnCount() < 1 || !vstWaveformsEditor)
     return;
   vstHeaderWaves->Header().Column(0).SetWidth(vstWaveformsEditor->Header().Column(0).Width());

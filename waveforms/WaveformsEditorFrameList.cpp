@@ -172,23 +172,16 @@ void TFrameWaveformsEditor::SaveNodeHeights(IniFile& Ini)
   }
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorAfterPaint(TBaseVirtualTree* Sender, TCanvas& TargetCanvas)
+void TFrameWaveformsEditor::vstWaveformsEditorAfterPaint(TBaseVirtualTree* /*Sender*/, TCanvas& /*TargetCanvas*/)
 {
-  (void)Sender;
-  (void)TargetCanvas;
   tmrPaintWaveforms->SetEnabled(true);
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorClick(QObject* Sender)
-{
-  (void)Sender;
-  tmrPaintWaveforms->SetEnabled(true);
-}
+void TFrameWaveformsEditor::vstWaveformsEditorClick(QObject* /*Sender*/) { tmrPaintWaveforms->SetEnabled(true); }
 
 void TFrameWaveformsEditor::vstWaveformsEditorGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column,
-                                                      TVSTTextType TextType, std::string& CellText)
+                                                      TVSTTextType /*TextType*/, std::string& CellText)
 {
-  (void)TextType;
   if (!Node || !Sender)
     return;
   auto* Rec = Sender->GetNodeData<TSignalRec>(Node);
@@ -212,47 +205,33 @@ void TFrameWaveformsEditor::vstWaveformsEditorGetText(TBaseVirtualTree* Sender, 
   }
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorPaintText(TBaseVirtualTree* Sender, TCanvas& TargetCanvas,
-                                                        PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType)
+void TFrameWaveformsEditor::vstWaveformsEditorPaintText(TBaseVirtualTree* /*Sender*/, TCanvas& /*TargetCanvas*/,
+                                                        PVirtualNode Node, TColumnIndex /*Column*/,
+                                                        TVSTTextType /*TextType*/)
 {
-  (void)Sender;
-  (void)TargetCanvas;
-  (void)Column;
-  (void)TextType;
   // Straight into the row, not through the height setter: the paint under way goes on.
   if (Node && Node->NodeHeight < MinNodeHeight)
     Node->NodeHeight = MinNodeHeight;
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorDragAllowed(TBaseVirtualTree* Sender, PVirtualNode Node,
+void TFrameWaveformsEditor::vstWaveformsEditorDragAllowed(TBaseVirtualTree* /*Sender*/, PVirtualNode /*Node*/,
                                                           TColumnIndex Column, bool& Allowed)
 {
-  (void)Sender;
-  (void)Node;
   Allowed = Column != 2;
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorDragOver(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift,
-                                                       TDragState State, const TPoint& Pt, TDropMode Mode,
-                                                       uint32_t& Effect, bool& Accept)
+void TFrameWaveformsEditor::vstWaveformsEditorDragOver(TBaseVirtualTree* /*Sender*/, QObject* Source,
+                                                       TShiftState /*Shift*/, TDragState /*State*/,
+                                                       const TPoint& /*Pt*/, TDropMode /*Mode*/, uint32_t& /*Effect*/,
+                                                       bool& Accept)
 {
-  (void)Sender;
-  (void)Shift;
-  (void)State;
-  (void)Pt;
-  (void)Mode;
-  (void)Effect;
   Accept = Source == vstWaveformsEditor;
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorDragDrop(TBaseVirtualTree* Sender, QObject* Source, TShiftState Shift,
-                                                       const TPoint& Pt, uint32_t& Effect, TDropMode Mode)
+void TFrameWaveformsEditor::vstWaveformsEditorDragDrop(TBaseVirtualTree* /*Sender*/, QObject* Source,
+                                                       TShiftState /*Shift*/, const TPoint& /*Pt*/,
+                                                       uint32_t& /*Effect*/, TDropMode /*Mode*/)
 {
-  (void)Sender;
-  (void)Shift;
-  (void)Pt;
-  (void)Effect;
-  (void)Mode;
   if (Source != vstWaveformsEditor)
     return;
   PVirtualNode Target = vstWaveformsEditor->DropTargetNode();
@@ -263,16 +242,13 @@ void TFrameWaveformsEditor::vstWaveformsEditorDragDrop(TBaseVirtualTree* Sender,
     FSelectedIndex = static_cast<int32_t>(Selected->Index);
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorKeyDown(QObject* Sender, uint16_t& Key, TShiftState Shift)
+void TFrameWaveformsEditor::vstWaveformsEditorKeyDown(QObject* /*Sender*/, uint16_t& /*Key*/, TShiftState Shift)
 {
-  (void)Sender;
-  (void)Key;
   UpdateModifierKeys(Shift.Contains(ssCtrl), Shift.Contains(ssAlt));
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorKeyUp(QObject* Sender, uint16_t& Key, TShiftState Shift)
+void TFrameWaveformsEditor::vstWaveformsEditorKeyUp(QObject* /*Sender*/, uint16_t& Key, TShiftState Shift)
 {
-  (void)Sender;
   if (Key >= VK_PRIOR && Key <= VK_DOWN) {
     if (PVirtualNode Selected = vstWaveformsEditor->GetFirstSelected()) {
       FSelectedIndex = static_cast<int32_t>(Selected->Index);
@@ -283,19 +259,15 @@ void TFrameWaveformsEditor::vstWaveformsEditorKeyUp(QObject* Sender, uint16_t& K
   UpdateModifierKeys(Shift.Contains(ssCtrl), Shift.Contains(ssAlt));
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift,
-                                                        int32_t X, int32_t Y)
+void TFrameWaveformsEditor::vstWaveformsEditorMouseDown(QObject* /*Sender*/, TMouseButton /*Button*/,
+                                                        TShiftState /*Shift*/, int32_t X, int32_t Y)
 {
-  (void)Sender;
-  (void)Button;
-  (void)Shift;
   FTreeMouseDownNode = vstWaveformsEditor->GetNodeAt(X, Y);
   tmrMouseSelection->SetEnabled(true);
 }
 
-void TFrameWaveformsEditor::tmrMouseSelectionTimer(QObject* Sender)
+void TFrameWaveformsEditor::tmrMouseSelectionTimer(QObject* /*Sender*/)
 {
-  (void)Sender;
   tmrMouseSelection->SetEnabled(false);
   if (!FTreeMouseDownNode)
     return;
@@ -305,14 +277,9 @@ void TFrameWaveformsEditor::tmrMouseSelectionTimer(QObject* Sender)
   }
 }
 
-void TFrameWaveformsEditor::vstWaveformsEditorMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift,
-                                                      int32_t X, int32_t Y)
+void TFrameWaveformsEditor::vstWaveformsEditorMouseUp(QObject* /*Sender*/, TMouseButton /*Button*/,
+                                                      TShiftState /*Shift*/, int32_t /*X*/, int32_t /*Y*/)
 {
-  (void)Sender;
-  (void)Button;
-  (void)Shift;
-  (void)X;
-  (void)Y;
   if (PVirtualNode Selected = vstWaveformsEditor->GetFirstSelected())
     FSelectedIndex = static_cast<int32_t>(Selected->Index);
   RepaintWaveforms();

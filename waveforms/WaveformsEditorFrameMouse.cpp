@@ -57,11 +57,10 @@ TPoint ScreenCursorPos()
 
 } // namespace
 
-void TFrameWaveformsEditor::WaveformDrawingMouseDown(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                                                     int32_t Y)
+void TFrameWaveformsEditor::WaveformDrawingMouseDown(QObject* /*Sender*/, TMouseButton /*Button*/, TShiftState Shift,
+                                                     int32_t X, int32_t Y)
 {
-  (void)Sender;
-  (void)Button; // the branches go by the buttons held, both when both are down
+  // The branches go by the buttons held (both run when both are down), not by Button.
   const int32_t P = scrbarTimeWaveforms->value();
   SelectSignalAtY(Y);
 
@@ -116,9 +115,8 @@ void TFrameWaveformsEditor::WaveformDrawingMouseDown(QObject* Sender, TMouseButt
   }
 }
 
-void TFrameWaveformsEditor::WaveformDrawingMouseMove(QObject* Sender, TShiftState Shift, int32_t X, int32_t Y)
+void TFrameWaveformsEditor::WaveformDrawingMouseMove(QObject* Sender, TShiftState Shift, int32_t X, int32_t /*Y*/)
 {
-  (void)Y;
   auto* Strip = qobject_cast<TWaveformDrawing*>(Sender);
   if (!Strip)
     Strip = WaveformDrawing;
@@ -168,10 +166,9 @@ void TFrameWaveformsEditor::WaveformDrawingMouseMove(QObject* Sender, TShiftStat
   }
 }
 
-void TFrameWaveformsEditor::WaveformDrawingMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X,
-                                                   int32_t Y)
+void TFrameWaveformsEditor::WaveformDrawingMouseUp(QObject* Sender, TMouseButton Button, TShiftState /*Shift*/,
+                                                   int32_t X, int32_t Y)
 {
-  (void)Shift;
   auto* Strip = qobject_cast<TWaveformDrawing*>(Sender);
   if (!Strip)
     Strip = WaveformDrawing;
@@ -219,4 +216,4 @@ void TFrameWaveformsEditor::StartEditingSelectedSignal() { SetSelectedSignalEdit
 
 void TFrameWaveformsEditor::StopEditingSelectedSignal() { SetSelectedSignalEditing(*this, false); }
 
-void TFrameWaveformsEditor::tmrCtrlKeyTimer(QObject* Sender) { (void)Sender; }
+void TFrameWaveformsEditor::tmrCtrlKeyTimer(QObject* /*Sender*/) {}

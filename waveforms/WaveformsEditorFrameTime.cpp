@@ -58,18 +58,12 @@ int32_t TFrameWaveformsEditor::GetMaxEventMoment()
   return Best;
 }
 
-void TFrameWaveformsEditor::scrbarTimeWaveformsChange(QObject* Sender)
-{
-  (void)Sender;
-  RepaintWaveforms();
-}
+void TFrameWaveformsEditor::scrbarTimeWaveformsChange(QObject* /*Sender*/) { RepaintWaveforms(); }
 
-void TFrameWaveformsEditor::vstWaveformsEditorMouseWheel(QObject* Sender, TShiftState Shift, int32_t WheelDelta,
-                                                         TPoint MousePos, bool& Handled)
+void TFrameWaveformsEditor::vstWaveformsEditorMouseWheel(QObject* /*Sender*/, TShiftState Shift, int32_t WheelDelta,
+                                                         TPoint /*MousePos*/, bool& /*Handled*/)
 {
-  (void)Sender;
-  (void)MousePos;
-  (void)Handled; // left as the list passed it: the list's own wheel handling follows
+  // Handled stays as the list passed it, so the list's own wheel handling follows.
   bool Pending = true;
 
   if (Shift.Contains(ssCtrl)) {
