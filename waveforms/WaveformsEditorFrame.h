@@ -85,7 +85,13 @@ public:
 
   // --- signal list
   void AddSignal(PSignal ASignal);
+  // Removes the first row showing ASignal and repaints. An edge drag of ASignal ends here (its
+  // Dragged flags cleared, the hint hidden), so the caller may free the signal afterwards.
   void RemoveSignal(PSignal ASignal);
+  // To be called by whoever replaces the Events of a listed signal (a new capture): an edge drag
+  // of that signal ends, since the grabbed index no longer names the event that was grabbed.
+  // Nothing happens for a signal that is not being dragged, or for nil.
+  void SignalEventsReplaced(PSignal ASignal);
   void GetSelectedSignalData(PSignalRec& AData);
   void DoUpdateListOfTransitions(PVirtualNode ANode);
   TSignalValueType GetSignalValueAtX(PSignal ASignal, int32_t X);
@@ -138,6 +144,8 @@ public:
 
 private:
   void CreateRuntimeComponents();
+  // Ends an edge drag under way: clears the dragged signal's flags, forgets it and hides the hint.
+  void EndEdgeDrag();
   // Keeps the panel as wide as the scroll area and as tall as its rows or the scroll area.
   void FitPanelToContent();
   // Keeps the anchored components' distances to the frame's edges.

@@ -59,6 +59,9 @@ void TFrameWaveformsEditor::RemoveSignal(PSignal ASignal)
   for (PVirtualNode Node = vstWaveformsEditor->GetFirst(); Node; Node = vstWaveformsEditor->GetNext(Node)) {
     auto* Rec = vstWaveformsEditor->GetNodeData<TSignalRec>(Node);
     if (Rec && Rec->Signal == ASignal) {
+      // The host frees a signal it has taken out; a drag must not reach it on release.
+      if (ASignal == FDraggedSignal)
+        EndEdgeDrag();
       vstWaveformsEditor->DeleteNode(Node);
       break;
     }

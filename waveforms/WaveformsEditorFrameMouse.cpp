@@ -205,6 +205,21 @@ void TFrameWaveformsEditor::WaveformDrawingMouseUp(QObject* Sender, TMouseButton
     FSelectedIndex = static_cast<int32_t>(Node->Index);
 }
 
+void TFrameWaveformsEditor::SignalEventsReplaced(PSignal ASignal)
+{
+  if (ASignal && ASignal == FDraggedSignal)
+    EndEdgeDrag();
+}
+
+void TFrameWaveformsEditor::EndEdgeDrag()
+{
+  ClearDraggedFlags(FDraggedSignal);
+  FDraggedSignal = nullptr;
+  FDragging = false;
+  if (frmMouseHint)
+    frmMouseHint->hide();
+}
+
 bool TFrameWaveformsEditor::FindEventNearX(TSignal& Signal, int32_t X, int32_t& Index)
 {
   const long double Moment = PixelToMomentF(X, scrbarTimeWaveforms->value(), FZoom);

@@ -268,6 +268,41 @@ TEST(FrameMouseTest, DraggingAnEdgeMovesItAndShowsTheHint)
   }
 }
 
+TEST(FrameMouseTest, DragEndsWhenItsSignalLeavesTheListOrItsEventsAreReplaced)
+{
+  for (const bool Remove : {true, false}) {
+    SCOPED_TRACE(Remove ? "signal removed and freed" : "events replaced");
+    THintWindow Hint;
+    TFrameHarness H({{{0, 0}, {100, 1}, {200, 0}}, {{0, 0}, {100, 1}}});
+    H.Signal(0).IsEditing = true;
+    QTest::mousePress(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(101, 9));
+    QTest::mouseMove(&H.Strip(), QPoint(121, 9));
+    ASSERT_TRUE(H.Frame->FDragging);
+    ASSERT_TRUE(frmMouseHint->isVisible());
+
+    if (Remove) {
+      H.Frame->RemoveSignal(&H.Signal(0));
+      H.Signals[0].reset(); // the host frees what it took out
+    } else {
+      H.Signal(0).Events = MakeSignal("", {{0, 0}, {100, 1}, {200, 0}})->Events; // a new capture
+      H.Frame->SignalEventsReplaced(&H.Signal(1));                               // not the dragged one
+      EXPECT_TRUE(H.Frame->FDragging);
+      H.Frame->SignalEventsReplaced(&H.Signal(0));
+    }
+    EXPECT_EQ(H.Frame->FDraggedSignal, nullptr);
+    EXPECT_FALSE(H.Frame->FDragging);
+    EXPECT_FALSE(frmMouseHint->isVisible());
+
+    // Moving on and releasing touch neither the freed signal nor the new events.
+    QTest::mouseMove(&H.Strip(), QPoint(151, 9));
+    QTest::mouseRelease(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(151, 9));
+    if (!Remove) {
+      EXPECT_EQ(H.Signal(0).Events[1].Moment, 100);
+    }
+    EXPECT_FALSE(frmMouseHint->isVisible());
+  }
+}
+
 TEST(FrameMouseTest, SplitCursorNearEdgesOfEditableSignalsOnly)
 {
   TFrameHarness H({{{0, 0}, {100, 1}}, {{0, 0}, {100, 1}}});
