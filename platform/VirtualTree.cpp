@@ -952,9 +952,11 @@ void TVirtualStringTree::wheelEvent(QWheelEvent* Event)
     OnMouseWheel(this, ShiftStateFromQt(Event->modifiers(), Event->buttons()), Delta, TPoint{Pos.x(), Pos.y()},
                  Handled);
   if (!Handled) {
-    // Three rows per notch, within the tree's own range.
+    // Three rows per notch, within the tree's own range. Worked out in 64 bits: a delta of any
+    // size scrolls to an end instead of overflowing.
     QScrollBar* V = verticalScrollBar();
-    V->setValue(V->value() - Delta * 3 * V->singleStep() / 120);
+    const int64_t Step = static_cast<int64_t>(Delta) * 3 * V->singleStep() / 120;
+    V->setValue(static_cast<int>(std::clamp<int64_t>(V->value() - Step, V->minimum(), V->maximum())));
   }
   Event->accept();
 }

@@ -278,6 +278,35 @@ TEST_F(TreeFixture, WheelReportsDeltaAndModifiers)
   EXPECT_EQ(Shift, (TShiftState{ssCtrl, ssMiddle}));
 }
 
+TEST_F(TreeFixture, UnhandledWheelScrollsThreeRowsPerNotchForAnyDelta)
+{
+  Build(50);
+  Tree->resize(200, 102);
+  QScrollBar& V = *Tree->verticalScrollBar();
+  const int32_t Bottom = V.maximum();
+  ASSERT_GT(Bottom, 500);
+  const struct {
+    int32_t Start, Delta, Expected;
+  } Cases[] = {
+      {0, -120, 60},
+      {100, 120, 40},
+      {100, 40, 80},
+      {100, 1, 100}, // a third of a notch is one row; 1/120 less than a pixel
+      {0, -40'000'000, Bottom},
+      {Bottom, 40'000'000, 0},
+      {0, INT32_MIN, Bottom},
+      {Bottom, INT32_MAX, 0},
+      {450, INT32_MAX / 3, 0},
+  };
+  for (const auto& C : Cases) {
+    V.setValue(C.Start);
+    QWheelEvent E(QPointF(10, 10), View()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, C.Delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(View(), &E);
+    EXPECT_EQ(V.value(), C.Expected) << C.Start << " " << C.Delta;
+  }
+}
+
 TEST_F(TreeFixture, PaintAsksTextPerVisibleCellAndLetsTheHandlerColourIt)
 {
   Build(2);
