@@ -13,71 +13,10 @@
 #include <QStandardItemModel>
 #include <QWheelEvent>
 
+#include "platform/CanvasPixels.h"
+#include "platform/QPainterCanvas.h"
+
 namespace {
-
-QColor ColorOf(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
-
-TColor TColorOf(const QColor& C) { return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16)); }
-
-// The canvas handed to the paint callbacks: the tree's own painter behind the canvas interface.
-class TPainterCanvas final : public TCanvas {
-public:
-  explicit TPainterCanvas(QPainter& Painter) : FPainter(Painter) {}
-
-  void LineTo(int32_t X, int32_t Y) override
-  {
-    QPoint A(PenPos.X, PenPos.Y);
-    QPoint B(X, Y);
-    // The end pixel is not part of the line.
-    if (A != B) {
-      QPoint End = B;
-      if (A.x() == B.x())
-        End.ry() += (B.y() > A.y()) ? -1 : 1;
-      else if (A.y() == B.y())
-        End.rx() += (B.x() > A.x()) ? -1 : 1;
-      FPainter.setPen(ColorOf(Pen.Color));
-      FPainter.drawLine(A, End);
-    }
-    PenPos = {X, Y};
-  }
-
-  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override { FPainter.drawImage(X, Y, Bitmap); }
-
-  void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override
-  {
-    if (X2 <= X1 || Y2 <= Y1)
-      return;
-    if (Brush.Style == bsSolid)
-      FPainter.fillRect(QRect(QPoint(X1, Y1), QPoint(X2 - 1, Y2 - 1)), ColorOf(Brush.Color));
-    FPainter.setPen(ColorOf(Pen.Color));
-    FPainter.setBrush(Qt::NoBrush);
-    FPainter.drawRect(QRect(QPoint(X1, Y1), QPoint(X2 - 2, Y2 - 2)));
-  }
-
-  void TextOut(int32_t X, int32_t Y, const std::string& Text) override
-  {
-    const QString S = QString::fromStdString(Text);
-    const QFontMetrics M = FPainter.fontMetrics();
-    if (Brush.Style == bsSolid)
-      FPainter.fillRect(QRect(X, Y, M.horizontalAdvance(S), M.height()), ColorOf(Brush.Color));
-    FPainter.setPen(ColorOf(Font.Color));
-    FPainter.drawText(X, Y + M.ascent(), S);
-  }
-
-  int32_t TextWidth(const std::string& Text) override
-  {
-    return FPainter.fontMetrics().horizontalAdvance(QString::fromStdString(Text));
-  }
-
-  int32_t TextHeight(const std::string& Text) override
-  {
-    (void)Text;
-    return FPainter.fontMetrics().height();
-  }
-
-private:
-  QPainter& FPainter;
-};
 
 constexpr int32_t CellMargin = 4;
 constexpr int32_t HeightEdgeZone = 3; // pixels above a row's bottom edge that grab its height
@@ -600,7 +539,7 @@ void TVirtualStringTree::paintEvent(QPaintEvent* Event)
   const int32_t TotalBefore = TotalRowHeight();
   QPainter P(viewport());
   P.setFont(font());
-  TPainterCanvas Canvas(P);
+  QPainterCanvas Canvas(P);
   const QPalette& Pal = palette();
   const bool Focused = hasFocus();
   const QPalette::ColorGroup Group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;
@@ -634,11 +573,11 @@ void TVirtualStringTree::paintEvent(QPaintEvent* Event)
       std::string Text;
       if (OnGetText)
         OnGetText(this, Node, C, ttNormal, Text);
-      Canvas.Font.Color = TColorOf(TextColor);
+      Canvas.Font.Color = FromQColor(TextColor);
       Canvas.Brush.Style = bsClear;
       if (OnPaintText)
         OnPaintText(this, Canvas, Node, C, ttNormal);
-      P.setPen(ColorOf(Canvas.Font.Color));
+      P.setPen(ToQColor(Canvas.Font.Color));
       const QRect TextRect = Cell.adjusted(CellMargin, 0, -CellMargin, 0);
       const QString S = P.fontMetrics().elidedText(QString::fromStdString(Text), Qt::ElideRight, TextRect.width());
       P.drawText(TextRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, S);

@@ -4,6 +4,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/CanvasPixels.h"
 #include "platform/QImageCanvas.h"
 #include "waveforms/SignalPainter.h"
 
@@ -14,7 +15,7 @@ const QRgb Black = qRgb(0, 0, 0);
 const QRgb Blue = qRgb(0, 0, 255);
 const QRgb White = qRgb(255, 255, 255);
 
-QRgb Rgb(TColor C) { return QImageCanvas::ToQRgb(C); }
+QRgb Rgb(TColor C) { return ToQRgb(C); }
 
 TSignalEvent Ev(int32_t Moment, std::vector<uint8_t> Bytes, bool Highlighted = false)
 {
