@@ -1,31 +1,42 @@
+// The in-memory ini file: reading the text form, the typed reads and writes, writing it back.
+
 #include "platform/IniFile.h"
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
-bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r'; }
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::string Trim(const std::string& S)
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+std::string_view Trim(std::string_view S)
 {
-  size_t First = 0;
-  size_t Last = S.size();
-  while (First < Last && IsBlank(S[First]))
-    ++First;
-  while (Last > First && IsBlank(S[Last - 1]))
-    --Last;
-  return S.substr(First, Last - First);
+  while (!S.empty() && IsBlank(S.front()))
+    S.remove_prefix(1);
+  while (!S.empty() && IsBlank(S.back()))
+    S.remove_suffix(1);
+  return S;
 }
 
 char LowerAscii(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C; }
+
+std::string Lower(std::string_view S)
+{
+  std::string Out(S);
+  for (char& C : Out)
+    C = LowerAscii(C);
+  return Out;
+}
 
 bool SameName(const std::string& A, const std::string& B)
 {
@@ -42,16 +53,33 @@ std::string ErrorText(const std::string& What, const std::string& FileName, int 
   return What + " \"" + FileName + "\": " + std::strerror(Err);
 }
 
-// Reads the whole file; false when it does not exist. Any other failure throws.
+// Throws unless Fd (open on FileName) is a regular file.
+void RequireRegularFile(int Fd, const std::string& What, const std::string& FileName)
+{
+  struct stat Info {};
+  if (::fstat(Fd, &Info) != 0) {
+    const int Err = errno;
+    ::close(Fd);
+    throw std::runtime_error(ErrorText(What, FileName, Err));
+  }
+  if (!S_ISREG(Info.st_mode)) {
+    ::close(Fd);
+    throw std::runtime_error(What + " \"" + FileName + "\": not a regular file");
+  }
+}
+
+// Reads the whole file; false when it does not exist. Any other failure throws. The open does
+// not wait for a FIFO's writer, and anything but a regular file is refused before a read.
 bool ReadWholeFile(const std::string& FileName, std::string& Text)
 {
-  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return false;
     throw std::runtime_error(ErrorText("Cannot open", FileName, errno));
   }
-  char Buffer[4096];
+  RequireRegularFile(Fd, "Cannot read", FileName);
+  char Buffer[65536];
   for (;;) {
     const ssize_t N = ::read(Fd, Buffer, sizeof Buffer);
     if (N == 0)
@@ -94,55 +122,74 @@ IniFile::IniFile(const std::string& FileName) : FFileName(FileName)
 
 void IniFile::Parse(const std::string& Text)
 {
-  TIniSection* Current = nullptr;
-  size_t Start = 0;
-  while (Start < Text.size()) {
-    size_t End = Text.find('\n', Start);
-    if (End == std::string::npos)
-      End = Text.size();
-    const std::string Line = Trim(Text.substr(Start, End - Start));
-    Start = End + 1;
-    if (Line.empty())
-      continue;
-
-    if (Line.front() == '[' && Line.back() == ']' && Line.size() >= 2) {
-      const std::string Name = Trim(Line.substr(1, Line.size() - 2));
-      Current = FindSection(Name);
-      if (Current == nullptr) {
-        FSections.push_back({Name, true, {}});
-        Current = &FSections.back();
-      }
-      continue;
-    }
-
-    if (Current == nullptr) {
-      // Lines ahead of the first section are kept in a section without a header line.
-      FSections.push_back({"", false, {}});
-      Current = &FSections.back();
-    }
-
-    TIniLine Entry;
-    const size_t Eq = Line.find('=');
-    const bool IsComment = Line.front() == ';' || Line.front() == '#';
-    if (!IsComment && Eq != std::string::npos) {
-      Entry.Key = Trim(Line.substr(0, Eq));
-      Entry.Value = Trim(Line.substr(Eq + 1));
-      Entry.IsKey = !Entry.Key.empty();
-    }
-    if (!Entry.IsKey) {
-      Entry.Key.clear();
-      Entry.Value = Line;
-    }
-    Current->Lines.push_back(std::move(Entry));
+  std::string_view Rest(Text);
+  if (Rest.starts_with(ByteOrderMark)) {
+    FHasByteOrderMark = true;
+    Rest.remove_prefix(ByteOrderMark.size());
   }
+  TIniSection* Current = nullptr;
+  bool LineBreakSeen = false;
+  while (!Rest.empty()) {
+    const size_t End = Rest.find_first_of("\r\n");
+    AddLine(Rest.substr(0, End), Current);
+    if (End == std::string_view::npos)
+      break;
+    // CR LF is one line end; a lone CR or LF is one too.
+    const size_t BreakLength = Rest[End] == '\r' && End + 1 < Rest.size() && Rest[End + 1] == '\n' ? 2 : 1;
+    if (!LineBreakSeen) {
+      FLineBreak = std::string(Rest.substr(End, BreakLength));
+      LineBreakSeen = true;
+    }
+    Rest.remove_prefix(End + BreakLength);
+  }
+}
+
+void IniFile::AddLine(std::string_view Text, TIniSection*& Current)
+{
+  const std::string_view Line = Trim(Text);
+  if (Line.empty())
+    return;
+
+  if (Line.front() == '[' && Line.back() == ']' && Line.size() >= 2) {
+    const std::string Name(Trim(Line.substr(1, Line.size() - 2)));
+    Current = FindSection(Name);
+    if (Current == nullptr)
+      Current = &AddSection(Name);
+    return;
+  }
+
+  if (Current == nullptr) {
+    // Lines ahead of the first section are kept in a section without a header line.
+    FSections.push_back({"", false, {}});
+    Current = &FSections.back();
+  }
+
+  TIniLine Entry;
+  const size_t Eq = Line.find('=');
+  const bool IsComment = Line.front() == ';' || Line.front() == '#';
+  if (!IsComment && Eq != std::string_view::npos) {
+    Entry.Key = Trim(Line.substr(0, Eq));
+    Entry.Value = Trim(Line.substr(Eq + 1));
+    Entry.IsKey = !Entry.Key.empty();
+  }
+  if (!Entry.IsKey) {
+    Entry.Key.clear();
+    Entry.Value = Line;
+  }
+  Current->Lines.push_back(std::move(Entry));
+}
+
+IniFile::TIniSection& IniFile::AddSection(const std::string& Name)
+{
+  FSectionIndex.emplace(Lower(Name), FSections.size());
+  FSections.push_back({Name, true, {}});
+  return FSections.back();
 }
 
 const IniFile::TIniSection* IniFile::FindSection(const std::string& Section) const
 {
-  for (const TIniSection& S : FSections)
-    if (S.HasHeader && SameName(S.Name, Section))
-      return &S;
-  return nullptr;
+  const auto Found = FSectionIndex.find(Lower(Section));
+  return Found != FSectionIndex.end() ? &FSections[Found->second] : nullptr;
 }
 
 IniFile::TIniSection* IniFile::FindSection(const std::string& Section)
@@ -184,10 +231,8 @@ bool IniFile::ReadBool(const std::string& Section, const std::string& Ident, boo
 void IniFile::WriteString(const std::string& Section, const std::string& Ident, const std::string& Value)
 {
   TIniSection* S = FindSection(Section);
-  if (S == nullptr) {
-    FSections.push_back({Section, true, {}});
-    S = &FSections.back();
-  }
+  if (S == nullptr)
+    S = &AddSection(Section);
   for (TIniLine& L : S->Lines)
     if (L.IsKey && SameName(L.Key, Ident)) {
       L.Value = Value;
@@ -209,21 +254,23 @@ void IniFile::WriteBool(const std::string& Section, const std::string& Ident, bo
 std::string IniFile::ToText() const
 {
   std::string Text;
+  if (FHasByteOrderMark)
+    Text += ByteOrderMark;
   bool First = true;
   for (const TIniSection& S : FSections) {
     if (!S.HasHeader && S.Lines.empty())
       continue;
     if (!First)
-      Text += '\n';
+      Text += FLineBreak;
     First = false;
     if (S.HasHeader)
-      Text += '[' + S.Name + "]\n";
+      Text += '[' + S.Name + ']' + FLineBreak;
     for (const TIniLine& L : S.Lines) {
       if (L.IsKey)
         Text += L.Key + '=' + L.Value;
       else
         Text += L.Value;
-      Text += '\n';
+      Text += FLineBreak;
     }
   }
   return Text;
@@ -240,13 +287,23 @@ void IniFile::UpdateFile()
   }
 
   const std::string Text = ToText();
-  std::FILE* F = std::fopen(FFileName.c_str(), "wb");
-  if (F == nullptr)
+  // No wait for a FIFO's reader, and nothing but a regular file is written.
+  const int Fd = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (Fd < 0)
     throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
-  const bool Written = std::fwrite(Text.data(), 1, Text.size(), F) == Text.size();
-  int Err = Written ? 0 : errno;
-  if (std::fclose(F) != 0 && Err == 0)
-    Err = errno;
-  if (!Written || Err != 0)
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err != 0 ? Err : EIO));
+  RequireRegularFile(Fd, "Cannot write", FFileName);
+  size_t Done = 0;
+  while (Done < Text.size()) {
+    const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0) {
+      const int Err = N < 0 ? errno : EIO;
+      ::close(Fd);
+      throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
+    }
+    Done += static_cast<size_t>(N);
+  }
+  if (::close(Fd) != 0 && errno != EINTR)
+    throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
 }

@@ -9,6 +9,11 @@
 // class does not understand (comments, lines without "=") stay where they were and are written
 // back unchanged; empty lines are not kept, the writer puts its own between sections.
 //
+// Line ends: LF, CR LF and a lone CR all end a line. A save writes the line end that first ended
+// a line in the file read (LF for a new file or one of a single line), so a file keeps its style.
+// A UTF-8 byte-order mark at the start of the file is not part of the first line; a file read
+// with one is saved with one. Loading takes time in step with the file's size.
+//
 // Section and key names are compared without regard to ASCII letter case, so a hand-edited
 // "[window]" or "left=" still counts; the spelling already in the file is kept when such a key
 // is written. Blanks inside a key ("NodeHeight_Pin1:  AN") are part of it; blanks around a key
@@ -22,12 +27,15 @@
 //                 first character is '1' ("1abc" is true, "true" and "yes" are false).
 // Booleans are written as "1" and "0", integers in decimal.
 //
-// Failures: the constructor throws std::runtime_error when the file exists but cannot be read;
-// UpdateFile throws std::runtime_error when the file (or its missing directory) cannot be
-// written, leaving whatever the file held before in place.
+// Failures: the constructor throws std::runtime_error when the file exists but cannot be read,
+// and when it is not a regular file (a FIFO, a device, a directory: reading one could block for
+// ever or never end); UpdateFile throws std::runtime_error when the file (or its missing
+// directory) cannot be written or is not a regular file. Neither waits on a FIFO.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class IniFile {
@@ -61,6 +69,8 @@ private:
   };
 
   void Parse(const std::string& Text);
+  void AddLine(std::string_view Text, TIniSection*& Current);
+  TIniSection& AddSection(const std::string& Name);
   const TIniSection* FindSection(const std::string& Section) const;
   TIniSection* FindSection(const std::string& Section);
   const TIniLine* FindKey(const std::string& Section, const std::string& Ident) const;
@@ -68,4 +78,9 @@ private:
 
   std::string FFileName;
   std::vector<TIniSection> FSections;
+  // Sections with a header by their name in lower case: one look-up per section line keeps the
+  // load linear in the file's size.
+  std::unordered_map<std::string, size_t> FSectionIndex;
+  bool FHasByteOrderMark = false;
+  std::string FLineBreak = "\n";
 };

@@ -1,3 +1,6 @@
+// The in-memory ini file against real files: text form, reading rules, what a save keeps, line
+// ends, byte-order mark and the files it refuses.
+
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -195,5 +199,84 @@ TEST_F(IniFileTest, MissingDirectoryIsCreatedOnSave)
 }
 
 TEST_F(IniFileTest, UnreadableFileThrowsOnCreation) { EXPECT_THROW(IniFile{Dir.string()}, std::runtime_error); }
+
+TEST_F(IniFileTest, ByteOrderMarkIsReadPastAndKeptOnSave)
+{
+  const std::string Mark = "\xEF\xBB\xBF";
+  WriteText(Mark + "[Window]\nLeft=10\n\n[Settings]\nCOM=ttyS0\n");
+  IniFile Ini(Path);
+  EXPECT_EQ(Ini.ReadInteger("Window", "Left", 630), 10);
+  Ini.WriteInteger("Window", "Left", 20);
+  Ini.UpdateFile();
+  EXPECT_EQ(ReadText(), Mark + "[Window]\nLeft=20\n\n[Settings]\nCOM=ttyS0\n");
+  // Only at the very start: further on the bytes are part of the text.
+  WriteText("[A]\nK=" + Mark + "\n");
+  EXPECT_EQ(IniFile(Path).ReadString("A", "K", ""), Mark);
+}
+
+TEST_F(IniFileTest, CrLfAndLoneCrEndLinesAndASaveKeepsTheFilesLineEnd)
+{
+  const struct {
+    const char* Name;
+    std::string Text;
+    std::string Break; // the line end of the saved file
+  } Cases[] = {
+      {"LF", "[Window]\nLeft=10\n\n[Settings]\nCOM=a\n", "\n"},
+      {"CR LF", "[Window]\r\nLeft=10\r\n\r\n[Settings]\r\nCOM=a\r\n", "\r\n"},
+      {"CR", "[Window]\rLeft=10\r\r[Settings]\rCOM=a\r", "\r"},
+      {"mixed: the first line end decides", "[Window]\r\nLeft=10\n\r[Settings]\rCOM=a", "\r\n"},
+      {"no line end at all", "[Window]", "\n"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteText(C.Text);
+    IniFile Ini(Path);
+    const bool OneLine = C.Text == "[Window]";
+    EXPECT_EQ(Ini.ReadInteger("Window", "Left", 7), OneLine ? 7 : 10);
+    EXPECT_EQ(Ini.ReadString("Settings", "COM", "d"), OneLine ? "d" : "a");
+    Ini.WriteInteger("Window", "Top", 5);
+    Ini.UpdateFile();
+    const std::string& B = C.Break;
+    EXPECT_EQ(ReadText(), OneLine ? "[Window]" + B + "Top=5" + B
+                                  : "[Window]" + B + "Left=10" + B + "Top=5" + B + B + "[Settings]" + B + "COM=a" + B);
+  }
+}
+
+TEST_F(IniFileTest, RepeatedSectionHeadersAmongManyJoinTheFirst)
+{
+  std::string Text;
+  for (int I = 0; I < 5000; ++I)
+    Text += "[S" + std::to_string(I) + "]\nK=" + std::to_string(I) + "\n";
+  Text += "[s17]\nLate=1\n";
+  WriteText(Text);
+  IniFile Ini(Path);
+  EXPECT_EQ(Ini.ReadInteger("S4999", "K", -1), 4999);
+  EXPECT_EQ(Ini.ReadInteger("S17", "Late", -1), 1);
+  Ini.WriteInteger("S5000", "K", 5000);
+  Ini.UpdateFile();
+  const std::string Saved = ReadText();
+  EXPECT_NE(Saved.find("[S17]\nK=17\nLate=1\n\n[S18]"), std::string::npos);
+  EXPECT_EQ(Saved.find("[s17]"), std::string::npos);
+  EXPECT_EQ(Saved.substr(Saved.size() - 23), "K=4999\n\n[S5000]\nK=5000\n");
+}
+
+TEST_F(IniFileTest, NonRegularFilesAreRefusedWithoutWaiting)
+{
+  // Nobody opens the FIFO's other end: an open that waited for one would never return.
+  ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0);
+  try {
+    IniFile Ini(Path);
+    ADD_FAILURE() << "a FIFO was read";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find("not a regular file"), std::string::npos) << E.what();
+  }
+  EXPECT_THROW(IniFile{"/dev/null"}, std::runtime_error);
+
+  const std::string Later = (Dir / "Later.ini").string();
+  IniFile Ini(Later);
+  Ini.WriteInteger("Window", "Left", 1);
+  ASSERT_EQ(::mkfifo(Later.c_str(), 0600), 0);
+  EXPECT_THROW(Ini.UpdateFile(), std::runtime_error);
+}
 
 } // namespace
