@@ -1,3 +1,5 @@
+// Translating Qt's modifiers, buttons and keys into the shift state, mouse buttons and key codes.
+
 #include "platform/InputState.h"
 
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons)

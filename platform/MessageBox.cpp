@@ -1,3 +1,5 @@
+// The modal message box and the seam through which tests answer it.
+
 #include "platform/MessageBox.h"
 
 #include <QGuiApplication>

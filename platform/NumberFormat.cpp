@@ -1,3 +1,5 @@
+// Locale-free number texts: the general and the fixed float forms.
+
 #include "platform/NumberFormat.h"
 
 #include <algorithm>

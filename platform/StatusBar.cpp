@@ -1,3 +1,5 @@
+// The status bar's numbered fixed-width panels.
+
 #include "platform/StatusBar.h"
 
 #include <QLabel>

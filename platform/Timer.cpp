@@ -1,3 +1,5 @@
+// The timer wrapper over QTimer: switching it on while it runs keeps its period.
+
 #include "platform/Timer.h"
 
 TTimer::TTimer(QObject* Owner) : QObject(Owner)

@@ -1,3 +1,6 @@
+// The serial layer over POSIX termios: the port table, opening with line settings and lock, listing,
+// transfers and error texts.
+
 #include "serial/SimpleCOM.h"
 
 #include <cerrno>
@@ -163,11 +166,8 @@ uint32_t COMBaudToSpeed(int32_t Baud)
   }
 }
 
-int32_t COMOpen(const std::string& Name, int32_t Baud, int32_t InQueueSize, int32_t OutQueueSize)
+int32_t COMOpen(const std::string& Name, int32_t Baud, int32_t /*InQueueSize*/, int32_t /*OutQueueSize*/)
 {
-  (void)InQueueSize;
-  (void)OutQueueSize;
-
   int32_t i = COMIndexOf(Name);
   if (i >= 0 && ComPortInfos[i].Handle != 0)
     return static_cast<int32_t>(ComPortInfos[i].Handle);

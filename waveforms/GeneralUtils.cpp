@@ -1,3 +1,5 @@
+// Small general routines: bit masks, byte picks, range tests, line drawing and half-to-even rounding.
+
 #include "waveforms/GeneralUtils.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The mouse hint window: its text and the way it stays out of the focus.
+
 #include "waveforms/MouseHintForm.h"
 
 #include "ui_MouseHintForm.h"

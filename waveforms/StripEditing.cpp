@@ -1,3 +1,5 @@
+// Finding the edge near a moment and adding an event where the strip was clicked.
+
 #include "waveforms/StripEditing.h"
 
 #include "waveforms/GeneralUtils.h"

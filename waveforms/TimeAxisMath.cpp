@@ -1,3 +1,5 @@
+// The time axis arithmetic: time units and texts, wheel zoom and scroll steps, pan position, probes.
+
 #include "waveforms/TimeAxisMath.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The signal model's routines: value conversions, event-list search and editing, time mapping, tree walks.
+
 #include "waveforms/WaveformUtils.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Locale-free number texts, fixed and general forms, also under a German locale.
+
 #include "platform/NumberFormat.h"
 
 #include <gtest/gtest.h>

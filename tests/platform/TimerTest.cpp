@@ -1,3 +1,5 @@
+// The timer wrapper: switching on a running timer keeps its period; a disabled one never ticks.
+
 #include <gtest/gtest.h>
 
 #include <string>

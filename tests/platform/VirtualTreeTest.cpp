@@ -1,3 +1,6 @@
+// The list tree stand-in driven with Qt Test input: rows and heights, columns, selection, keys,
+// dragging, wheel and painting.
+
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// The serial layer against real pseudo-terminals and the simulated board.
+
 #include "serial/SimpleCOM.h"
 
 #include "tests/support/PtyFixture.h"

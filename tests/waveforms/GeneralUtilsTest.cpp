@@ -1,3 +1,5 @@
+// The small general routines: bit masks, byte picks, range tests, line drawing, rounding.
+
 #include <gtest/gtest.h>
 
 #include <cmath>

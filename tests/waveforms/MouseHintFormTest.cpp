@@ -1,3 +1,5 @@
+// The mouse hint window: its text, its window flags and that it never takes the focus.
+
 #include "waveforms/MouseHintForm.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The signal model's routines: values, event-list search and editing, time mapping, tree walks.
+
 #include <gtest/gtest.h>
 
 #include <cmath>
