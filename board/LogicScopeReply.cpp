@@ -1,0 +1,167 @@
+// Header search, completeness and decoding of the BIN logic scope reply.
+#include "board/LogicScopeReply.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr char Marker = 0x0E;
+constexpr int64_t BitNumberCount = PinCount;
+
+const char* const UnsupportedLine =
+    "Unsupported data format. 0x0E is expected either one or two bytes after \"LS\" keyword in header.";
+
+uint8_t ByteAt(std::string_view R, int64_t Pos) { return static_cast<uint8_t>(R[static_cast<std::size_t>(Pos)]); }
+
+int64_t Size(std::string_view R) { return static_cast<int64_t>(R.size()); }
+
+enum TMarkerFit { mfFits, mfMisplaced, mfNotYet };
+
+// Where the first 0x0E after the "LS" at Pos stands. It fits when it is the second byte after
+// "LS" (one length byte) or the third (two); not yet when the reply ends before a marker could
+// show where it stands.
+TMarkerFit FitMarker(std::string_view R, int64_t Pos, int32_t& LengthBytes)
+{
+  const int64_t T = Pos + 2;
+  const int64_t Available = Size(R) - T;
+  for (int64_t k = 0; k < std::min<int64_t>(Available, 3); ++k) {
+    if (ByteAt(R, T + k) != Marker)
+      continue;
+    if (k == 0)
+      return mfMisplaced;
+    LengthBytes = static_cast<int32_t>(k);
+    return mfFits;
+  }
+  return Available < 3 ? mfNotYet : mfMisplaced;
+}
+
+struct THeader {
+  int64_t Pos = -1;
+  int32_t LengthBytes = 0;
+  TMarkerFit Fit = mfMisplaced;
+};
+
+// The first "LS" whose marker fits; otherwise the first "LS" with how its marker stands.
+THeader FindHeader(std::string_view R)
+{
+  THeader First;
+  for (std::size_t p = R.find("LS"); p != std::string_view::npos; p = R.find("LS", p + 1)) {
+    THeader H;
+    H.Pos = static_cast<int64_t>(p);
+    H.Fit = FitMarker(R, H.Pos, H.LengthBytes);
+    if (H.Fit == mfFits)
+      return H;
+    if (First.Pos < 0)
+      First = H;
+  }
+  return First;
+}
+
+int64_t LengthAt(std::string_view R, const THeader& H)
+{
+  const int64_t T = H.Pos + 2;
+  int64_t L = ByteAt(R, T);
+  if (H.LengthBytes == 2)
+    L += 256 * static_cast<int64_t>(ByteAt(R, T + 1));
+  return L;
+}
+
+void FillPin(TPinEvents& Pin, std::string_view Samples, int32_t Count, uint16_t Mask)
+{
+  auto Level = [&](int32_t k) -> uint8_t {
+    const uint16_t Word = static_cast<uint16_t>(ByteAt(Samples, 2 * k) | (ByteAt(Samples, 2 * k + 1) << 8));
+    return (Word & Mask) != 0 ? 1 : 0;
+  };
+  // Counted first, so each list holds exactly its events and no spare room.
+  std::size_t Events = 1;
+  uint8_t Previous = Level(0);
+  for (int32_t k = 1; k < Count; ++k) {
+    const uint8_t L = Level(k);
+    Events += L != Previous;
+    Previous = L;
+  }
+  Pin.FirstLevel = Level(0);
+  Pin.Moments.reserve(Events);
+  Pin.Moments.push_back(0);
+  Previous = Pin.FirstLevel;
+  for (int32_t k = 1; k < Count; ++k) {
+    const uint8_t L = Level(k);
+    if (L != Previous)
+      Pin.Moments.push_back(k);
+    Previous = L;
+  }
+}
+
+std::string IncompleteLine(int64_t Expected, int64_t Arrived)
+{
+  return "Incomplete reply: " + std::to_string(Expected) + " bytes expected from the 0x0E marker on, " +
+         std::to_string(Arrived) + " arrived.";
+}
+
+} // namespace
+
+TLogicScopeDecoding ParseLogicScopeReply(std::string_view Reply)
+{
+  TLogicScopeDecoding D;
+  const THeader H = FindHeader(Reply);
+  if (H.Pos < 0)
+    return D;
+  D.HeaderPos = H.Pos;
+  if (H.Fit == mfMisplaced) {
+    D.Status = dsUnsupported;
+    D.LogLines.push_back({true, UnsupportedLine});
+    return D;
+  }
+  if (H.Fit == mfNotYet) {
+    D.Status = dsIncomplete;
+    D.LogLines.push_back({true, "Incomplete reply: 0x0E expected one or two bytes after \"LS\", " +
+                                    std::to_string(Size(Reply) - H.Pos - 2) + " bytes arrived after it."});
+    return D;
+  }
+
+  D.LengthBytes = H.LengthBytes;
+  D.Length = LengthAt(Reply, H);
+  const int64_t MarkerPos = H.Pos + 2 + H.LengthBytes;
+  const int64_t FromMarker = Size(Reply) - MarkerPos;
+  const int64_t SampleBytes = std::max<int64_t>(D.Length - 15, 0);
+
+  if (SampleBytes / 2 == 0) {
+    // No sample: every pin is left without events; the bit numbers play no part.
+    D.Status = dsDecoded;
+    return D;
+  }
+  if (FromMarker < 1 + BitNumberCount) {
+    D.Status = dsIncomplete;
+    D.LogLines.push_back({true, IncompleteLine(D.Length, FromMarker)});
+    return D;
+  }
+
+  const int64_t SamplesPos = MarkerPos + 1 + BitNumberCount;
+  const int64_t Arrived = Size(Reply) - SamplesPos;
+  if (Arrived < SampleBytes)
+    D.LogLines.push_back({true, IncompleteLine(D.Length, FromMarker)});
+  const int64_t Usable = std::min(Arrived, SampleBytes);
+  D.SampleCount = static_cast<int32_t>(Usable / 2);
+  D.Status = dsDecoded;
+  if (D.SampleCount == 0)
+    return D;
+
+  const std::string_view Samples = Reply.substr(static_cast<std::size_t>(SamplesPos));
+  for (int i = 0; i < PinCount; ++i) {
+    // Bit number modulo 32, low 16 bits of the mask: bits 16 to 31 select nothing.
+    const uint32_t Bit = ByteAt(Reply, MarkerPos + 1 + i) & 31u;
+    const uint16_t Mask = static_cast<uint16_t>((1u << Bit) & 0xFFFFu);
+    FillPin(D.Pins[static_cast<std::size_t>(i)], Samples, D.SampleCount, Mask);
+  }
+  return D;
+}
+
+int64_t LogicScopeReplyWholeSize(std::string_view Reply)
+{
+  const THeader H = FindHeader(Reply);
+  if (H.Pos < 0 || H.Fit != mfFits)
+    return -1;
+  const int64_t MarkerPos = H.Pos + 2 + H.LengthBytes;
+  return MarkerPos + std::max<int64_t>(LengthAt(Reply, H), 1);
+}

@@ -1,0 +1,113 @@
+// Hex dump and log text of reply bytes.
+#include "board/ReplyText.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+void AppendHexByte(std::string& Out, uint8_t B)
+{
+  Out.push_back(HexDigits[B >> 4]);
+  Out.push_back(HexDigits[B & 15]);
+}
+
+void AppendUtf8(std::string& Out, uint32_t C)
+{
+  if (C < 0x80) {
+    Out.push_back(static_cast<char>(C));
+  } else if (C < 0x800) {
+    Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
+    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+  } else if (C < 0x10000) {
+    Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
+    Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+  } else {
+    Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
+    Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+  }
+}
+
+// The length of the valid UTF-8 sequence at Pos (2 to 4) with its code point, or 0 when the byte
+// at Pos does not start one. Ascii bytes are handled by the caller.
+std::size_t DecodeSequence(std::string_view S, std::size_t Pos, uint32_t& C)
+{
+  const auto At = [&](std::size_t i) { return static_cast<uint8_t>(S[Pos + i]); };
+  const uint8_t B0 = At(0);
+  std::size_t Len;
+  uint32_t Min;
+  if (B0 >= 0xC2 && B0 <= 0xDF) {
+    Len = 2, Min = 0x80, C = B0 & 0x1Fu;
+  } else if (B0 >= 0xE0 && B0 <= 0xEF) {
+    Len = 3, Min = 0x800, C = B0 & 0x0Fu;
+  } else if (B0 >= 0xF0 && B0 <= 0xF4) {
+    Len = 4, Min = 0x10000, C = B0 & 0x07u;
+  } else {
+    return 0;
+  }
+  if (S.size() - Pos < Len)
+    return 0;
+  for (std::size_t i = 1; i < Len; ++i) {
+    const uint8_t B = At(i);
+    if ((B & 0xC0) != 0x80)
+      return 0;
+    C = (C << 6) | (B & 0x3Fu);
+  }
+  if (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF))
+    return 0;
+  return Len;
+}
+
+} // namespace
+
+std::string BytesToHexStr(std::string_view S)
+{
+  std::string Out;
+  Out.reserve(S.size() * 3);
+  for (char Ch : S) {
+    AppendHexByte(Out, static_cast<uint8_t>(Ch));
+    Out.push_back(' ');
+  }
+  return Out;
+}
+
+std::string ReplyToLogText(std::string_view Bytes)
+{
+  std::string Out;
+  Out.reserve(Bytes.size());
+  std::size_t i = 0;
+  while (i < Bytes.size()) {
+    const uint8_t B = static_cast<uint8_t>(Bytes[i]);
+    if (B < 0x20) {
+      AppendUtf8(Out, 0x2400u + B);
+      ++i;
+    } else if (B == 0x7F) {
+      AppendUtf8(Out, 0x2421u);
+      ++i;
+    } else if (B < 0x80) {
+      Out.push_back(static_cast<char>(B));
+      ++i;
+    } else {
+      uint32_t C = 0;
+      const std::size_t Len = DecodeSequence(Bytes, i, C);
+      if (Len == 0) {
+        Out += "\\x";
+        AppendHexByte(Out, B);
+        ++i;
+      } else if (C <= 0x9F || C == 0x2028 || C == 0x2029) {
+        Out += "\\u";
+        AppendHexByte(Out, static_cast<uint8_t>(C >> 8));
+        AppendHexByte(Out, static_cast<uint8_t>(C & 0xFF));
+        i += Len;
+      } else {
+        Out.append(Bytes.substr(i, Len));
+        i += Len;
+      }
+    }
+  }
+  return Out;
+}

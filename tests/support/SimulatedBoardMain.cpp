@@ -1,0 +1,28 @@
+// vantor-simboard: a simulated board on a pseudo-terminal, for trying the program by hand.
+// Prints the device name to connect to ("pts/N"; it stands under /dev) and answers the board's
+// command set (tests/support/BoardCommandSet.h) until it is interrupted or terminated.
+#include "tests/support/BoardCommandSet.h"
+#include "tests/support/SimulatedBoard.h"
+
+#include <csignal>
+#include <cstdio>
+
+int main()
+{
+  sigset_t Stop;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGINT);
+  sigaddset(&Stop, SIGTERM);
+  sigaddset(&Stop, SIGHUP);
+  // Blocked before the board's thread starts, so only sigwait below receives them.
+  pthread_sigmask(SIG_BLOCK, &Stop, nullptr);
+
+  BoardCommandSet Commands;
+  SimulatedBoard Board(Commands.Handler());
+  std::printf("%s\n", Board.SlaveName().c_str());
+  std::fflush(stdout);
+
+  int Signal = 0;
+  sigwait(&Stop, &Signal);
+  return 0;
+}
