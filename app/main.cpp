@@ -1,13 +1,28 @@
+// The program's entry point: the application, the main window, then the mouse hint window, then
+// the event loop until the main window closes. No command-line argument is read.
+
+#include <exception>
+
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/VantorMainForm.h"
+#include "platform/MessageBox.h"
+#include "waveforms/MouseHintForm.h"
 
 int main(int argc, char* argv[])
 {
-  QApplication app(argc, argv);
-  // Stand-in until the main window lands: an empty window with the program's caption.
-  QMainWindow window;
-  window.setWindowTitle("Vantor");
-  window.resize(1100, 700);
-  window.show();
-  return app.exec();
+  QApplication Application(argc, argv);
+  try {
+    TfrmVantorMain MainForm;
+    frmVantorMain = &MainForm;
+    TfrmMouseHint MouseHint;
+    frmMouseHint = &MouseHint;
+    MainForm.show();
+    // Closing the main window ends the loop; the window is destroyed (and frees the pin
+    // signals) only after the loop has returned.
+    return QApplication::exec();
+  } catch (const std::exception& E) {
+    ShowMessageBox(nullptr, E.what(), ApplicationTitle(), MB_ICONERROR);
+    return 1;
+  }
 }

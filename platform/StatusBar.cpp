@@ -30,3 +30,10 @@ std::string TStatusBar::PanelText(int32_t Panel) const
     return {};
   return FPanels[static_cast<size_t>(Panel)]->text().toStdString();
 }
+
+int32_t TStatusBar::PanelWidth(int32_t Panel) const
+{
+  if (Panel < 0 || Panel >= PanelCount())
+    return 0;
+  return FPanels[static_cast<size_t>(Panel)]->width();
+}

@@ -20,6 +20,8 @@ public:
   // Text of a panel; numbers outside the panels are ignored (read as "").
   void SetPanelText(int32_t Panel, const std::string& Text);
   std::string PanelText(int32_t Panel) const;
+  // Width of a panel in pixels, 0 for numbers outside the panels.
+  int32_t PanelWidth(int32_t Panel) const;
 
 private:
   std::vector<QLabel*> FPanels;

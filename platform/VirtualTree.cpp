@@ -112,12 +112,20 @@ TVTHeader::TVTHeader(TVirtualStringTree& Tree) : FTree(Tree)
       QObject::connect(FView, &QHeaderView::sectionResized, FView, [this](int Logical, int OldSize, int NewSize) {
         ViewSectionResized(Logical, OldSize, NewSize);
       });
+  FMoveConnection = QObject::connect(FView, &QHeaderView::sectionMoved, FView, [this] { ViewSectionMoved(); });
+  FDoubleClickConnection =
+      QObject::connect(FView, &QHeaderView::sectionHandleDoubleClicked, FView, [this](int Logical) {
+        if ((FOptions & hoDblClickResize) && Logical >= 0 && Logical < ColumnCount())
+          AutoFitColumn(Logical);
+      });
 }
 
 TVTHeader::~TVTHeader()
 {
   // The view outlives this object by a moment (the tree's widget children go last).
   QObject::disconnect(FResizeConnection);
+  QObject::disconnect(FMoveConnection);
+  QObject::disconnect(FDoubleClickConnection);
 }
 
 TVirtualTreeColumn& TVTHeader::AddColumn()
@@ -140,6 +148,42 @@ void TVTHeader::SetHeight(int32_t Value)
 {
   FHeight = std::max(Value, 0);
   FTree.UpdateLayout();
+}
+
+void TVTHeader::SetDefaultHeight(int32_t Value)
+{
+  FDefaultHeight = std::max(Value, 0);
+  SetHeight(FDefaultHeight);
+}
+
+void TVTHeader::SetStyle(TVTHeaderStyle Value)
+{
+  FStyle = Value;
+  // Flat buttons: the captions lie on the plain button colour, parted by thin lines only.
+  FView->setStyleSheet(FStyle == hsFlatButtons ? QStringLiteral("QHeaderView::section { background: palette(button); "
+                                                                "border: none; border-right: 1px solid palette(mid); "
+                                                                "border-bottom: 1px solid palette(mid); padding-left: "
+                                                                "4px; }")
+                                               : QString());
+}
+
+QFont TVTHeader::Font() const { return FView->font(); }
+
+void TVTHeader::SetFont(const QFont& Value) { FView->setFont(Value); }
+
+void TVTHeader::AutoFitColumn(TColumnIndex Index)
+{
+  if (Index < 0 || Index >= ColumnCount())
+    return;
+  const QFontMetrics Metrics(FTree.font());
+  int32_t Widest = 0;
+  for (PVirtualNode Node = FTree.GetFirst(); Node; Node = FTree.GetNext(Node)) {
+    std::string Text;
+    if (FTree.OnGetText)
+      FTree.OnGetText(&FTree, Node, Index, ttNormal, Text);
+    Widest = std::max(Widest, static_cast<int32_t>(Metrics.horizontalAdvance(QString::fromStdString(Text))));
+  }
+  Column(Index).SetWidth(Widest + 2 * CellMargin);
 }
 
 void TVTHeader::SetOptions(TVTHeaderOptions Value)
@@ -198,8 +242,20 @@ void TVTHeader::SyncView()
     if (FView->sectionSize(Logical) != C->Width() && C->Visible())
       FView->resizeSection(Logical, C->Width());
   }
+  FView->setSectionsMovable((FOptions & hoDrag) != 0);
   FView->setVisible(Visible());
   FSyncing = Old;
+}
+
+void TVTHeader::ViewSectionMoved()
+{
+  if (FSyncing)
+    return;
+  // The view's visual order is now the display order.
+  for (size_t P = 0; P < FOrder.size(); ++P)
+    FOrder[P] = FView->logicalIndex(static_cast<int>(P));
+  FTree.UpdateLayout();
+  FTree.viewport()->update();
 }
 
 void TVTHeader::ViewSectionResized(int Logical, int OldSize, int NewSize)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QFont>
 
 #include "platform/Canvas.h"
 #include "platform/InputState.h"
@@ -53,6 +54,11 @@ using TVTHeaderOptions = uint32_t;
 constexpr TVTHeaderOptions hoColumnResize = 1u << 0;
 constexpr TVTHeaderOptions hoShowSortGlyphs = 1u << 1;
 constexpr TVTHeaderOptions hoVisible = 1u << 2;
+constexpr TVTHeaderOptions hoDblClickResize = 1u << 3; // a double click on a divider fits the column to its texts
+constexpr TVTHeaderOptions hoDrag = 1u << 4;           // columns can be moved to another place with the mouse
+
+// How the header's captions are drawn: raised buttons, flat buttons, or plates.
+enum TVTHeaderStyle : uint8_t { hsThickButtons, hsFlatButtons, hsPlates };
 
 struct TVirtualNode {
   uint32_t Index = 0;          // position among the rows, from 0 in display order
@@ -111,9 +117,19 @@ public:
 
   int32_t Height() const { return FHeight; }
   void SetHeight(int32_t Value);
+  // The height the header takes when it is set up; setting it sets the height as well.
+  int32_t DefaultHeight() const { return FDefaultHeight; }
+  void SetDefaultHeight(int32_t Value);
   TVTHeaderOptions Options() const { return FOptions; }
   void SetOptions(TVTHeaderOptions Value);
   bool Visible() const { return (FOptions & hoVisible) != 0; }
+  TVTHeaderStyle Style() const { return FStyle; }
+  void SetStyle(TVTHeaderStyle Value);
+  // The captions' font (the tree's rows keep the tree's own font).
+  QFont Font() const;
+  void SetFont(const QFont& Value);
+  // Fits the column to the widest of its cell texts, within its minimum and maximum width.
+  void AutoFitColumn(TColumnIndex Index);
   // Sum of the visible columns' widths.
   int32_t TotalWidth() const;
   QHeaderView* View() const { return FView; }
@@ -125,15 +141,20 @@ private:
   void MoveColumn(TColumnIndex Index, uint32_t Position);
   void SyncView();
   void ViewSectionResized(int Logical, int OldSize, int NewSize);
+  void ViewSectionMoved();
 
   TVirtualStringTree& FTree;
   std::vector<std::unique_ptr<TVirtualTreeColumn>> FColumns;
   std::vector<TColumnIndex> FOrder;
   int32_t FHeight = 19;
+  int32_t FDefaultHeight = 19;
   TVTHeaderOptions FOptions = hoColumnResize;
+  TVTHeaderStyle FStyle = hsThickButtons;
   QHeaderView* FView = nullptr;
   QStandardItemModel* FModel = nullptr;
   QMetaObject::Connection FResizeConnection;
+  QMetaObject::Connection FMoveConnection;
+  QMetaObject::Connection FDoubleClickConnection;
   bool FSyncing = false;
 };
 

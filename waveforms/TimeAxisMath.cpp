@@ -37,6 +37,8 @@ void ScaleTimeUnit(long double& Time, std::string& UnitText)
   }
 }
 
+bool IsZoomInRange(long double Zoom) { return Zoom >= MinZoom && Zoom <= MaxZoom; }
+
 long double WheelZoom(long double Zoom, int32_t WheelDelta)
 {
   const int32_t Q = WheelDelta / 48;
@@ -44,9 +46,7 @@ long double WheelZoom(long double Zoom, int32_t WheelDelta)
     return Zoom;
   const long double Factor = WheelDelta > 0 ? static_cast<long double>(Q) : 1.0L / static_cast<long double>(Q);
   const long double Next = Zoom * std::fabs(Factor);
-  if (!std::isfinite(Next) || !(Next > 0.0L))
-    return Zoom;
-  return Next;
+  return IsZoomInRange(Next) ? Next : Zoom;
 }
 
 int32_t ScrolledPosition(int32_t Position, int32_t Step)

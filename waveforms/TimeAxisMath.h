@@ -13,10 +13,18 @@
 // 1e9, "ms." above 1e6, "us." above 1e3, otherwise (a NaN too) "ns." with the time unchanged.
 void ScaleTimeUnit(long double& Time, std::string& UnitText);
 
+// The range of the zoom factor (pixels per moment) for every zoom command: from the whole 32-bit
+// moment range across the 2000-pixel strip up to one moment across it. Inside it the time
+// mapping's products stay far from the 64-bit limits.
+constexpr long double MinZoom = 2000.0L / 4294967296.0L;
+constexpr long double MaxZoom = 2000.0L;
+// True when Zoom lies in MinZoom..MaxZoom (false for NaN).
+bool IsZoomInRange(long double Zoom);
+
 // The zoom after one Ctrl+wheel step: q = WheelDelta div 48 scales it by q (wheel up) or by
 // |1 / q| (wheel down). A step too small to give a factor (|WheelDelta| < 48) leaves the zoom
-// as it is, and so does a step whose result would not be a positive finite number, so the zoom
-// stays usable as a divisor whatever the wheel delivers.
+// as it is, and so does a step whose result would leave the zoom range: the step is refused,
+// not clamped.
 long double WheelZoom(long double Zoom, int32_t WheelDelta);
 
 // Position after subtracting Step, kept inside the 32-bit range (the scroll bar clamps further).

@@ -53,7 +53,7 @@ TEST(StripTimeTextTest, MomentUnderTheColumnInTheLargestUnit)
     EXPECT_EQ(StripTimeText(C.X, C.StartMoment, C.Zoom, C.PeriodNs), C.Text) << C.X;
 }
 
-TEST(WheelZoomTest, FactorFromTheDeltaAndAlwaysPositiveFinite)
+TEST(WheelZoomTest, FactorFromTheDeltaAndAlwaysInTheZoomRange)
 {
   const long double Big = std::numeric_limits<long double>::max() / 2;
   const long double Tiny = std::numeric_limits<long double>::denorm_min();
@@ -78,21 +78,25 @@ TEST(WheelZoomTest, FactorFromTheDeltaAndAlwaysPositiveFinite)
       {2, -1, 2},
       {Big, 120, Big},
       {Tiny, -120, Tiny},
-      {1, INT32_MAX, 44739242},
+      // A step that would leave the zoom range is refused; one onto its ends is taken.
+      {1, INT32_MAX, 1},
+      {1024, 120, 1024},
+      {1000, 120, MaxZoom},
+      {MinZoom * 2, -120, MinZoom},
+      {MinZoom * 1.5L, -120, MinZoom * 1.5L},
   };
   for (const auto& C : Cases) {
     const long double Z = WheelZoom(C.Zoom, C.Delta);
     EXPECT_DOUBLE_EQ(static_cast<double>(Z), static_cast<double>(C.Expected)) << C.Delta;
     EXPECT_TRUE(std::isfinite(Z) && Z > 0) << C.Delta;
   }
-  // Any number of steps in either direction keeps a usable zoom.
-  long double Z = 1;
-  for (int I = 0; I < 20000; ++I)
-    Z = WheelZoom(Z, INT32_MIN);
-  EXPECT_TRUE(std::isfinite(Z) && Z > 0);
-  for (int I = 0; I < 20000; ++I)
-    Z = WheelZoom(Z, INT32_MAX);
-  EXPECT_TRUE(std::isfinite(Z) && Z > 0);
+  // Any number of steps in either direction keeps the zoom in its range.
+  for (int32_t Delta : {INT32_MIN, -120, 120, INT32_MAX}) {
+    long double Z = 1;
+    for (int I = 0; I < 20000; ++I)
+      Z = WheelZoom(Z, Delta);
+    EXPECT_TRUE(IsZoomInRange(Z)) << Delta;
+  }
 }
 
 TEST(ScrolledPositionTest, StaysInsideThe32BitRange)

@@ -1,0 +1,305 @@
+#pragma once
+// The main window: the "COM Port" group, the log, the four work pages (LEDs, Logic Scope with the
+// waveform viewer, Manual Commands, Digital Voltmeter with the voltage table), the status bar,
+// the three timers and the pop-up menus. Components come from the form VantorMainForm.ui; the
+// frame and the table are made in code. The methods live in files by concern:
+//   VantorMainForm.cpp            set-up, start-up tick, close and destroy, the exception boundary
+//   VantorMainFormZoom.cpp        zoom commands
+//   VantorMainFormMenus.cpp       command and frequency menus
+//   VantorMainFormExchange.cpp    the send routine, port test, log and typed commands
+//   VantorMainFormConnection.cpp  port list, connect and disconnect, status labels
+//   VantorMainFormSettings.cpp    the settings file
+//   VantorMainFormFormat.cpp      reply format and sample count
+//   VantorMainFormLEDs.cpp        LED assignment
+//   VantorMainFormScope.cpp       logic scope reading and decoding
+//   VantorMainFormDVM.cpp         voltmeter reading and table
+//
+// Exceptions: every handler and timer callback the window installs runs inside one boundary
+// (Guarded): an exception that leaves the handler is shown in a modal error box with the
+// exception's text and the application's title, and the event loop goes on. Message boxes go
+// through platform/MessageBox, so tests answer them.
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/VirtualTree.h"
+#include "waveforms/WaveformUtils.h"
+
+class QAction;
+class QCheckBox;
+class QCloseEvent;
+class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class TBitBtn;
+class TComboBox;
+class TFrameWaveformsEditor;
+class TImageList;
+class TLabel;
+class TLabeledEdit;
+class TPageControl;
+class TPopupMenu;
+class TSpeedButton;
+class TStatusBar;
+class TTimer;
+
+namespace Ui {
+class frmVantorMain;
+}
+
+class TfrmVantorMain : public QWidget {
+  Q_OBJECT
+public:
+  // Builds the form and runs FormCreate; the rest of the set-up waits for the start-up tick.
+  explicit TfrmVantorMain(QWidget* Parent = nullptr);
+  // Runs FormDestroy (freeing the pin signals), then the components go.
+  ~TfrmVantorMain() override;
+
+  // --- components, in the form's order
+  QGroupBox* grpCOMPort = nullptr;
+  QPushButton* btnConnect = nullptr;
+  QPushButton* btnDisconnect = nullptr;
+  TComboBox* cmbCOMPort = nullptr;
+  QCheckBox* chkShowAll = nullptr;
+  QPlainTextEdit* memLog = nullptr;
+  TPageControl* PageControl1 = nullptr;
+  QWidget* tabSheetLEDs = nullptr;
+  QWidget* tabSheetLogicScope = nullptr;
+  TTimer* tmrStartup = nullptr;
+  TBitBtn* bitbtnSetLED_YELLOW = nullptr;
+  TLabel* lblLEDsInfo = nullptr;
+  TBitBtn* bitbtnSetLED_ORANGE = nullptr;
+  TBitBtn* bitbtnSetLED_GREEN = nullptr;
+  TBitBtn* bitbtnSetLED_RED = nullptr;
+  TComboBox* cmbYellowLED = nullptr;
+  TComboBox* cmbOrangeLED = nullptr;
+  TComboBox* cmbGreenLED = nullptr;
+  TComboBox* cmbRedLED = nullptr;
+  TLabel* lblYellowLEDInfo = nullptr;
+  TLabel* lblOrangeLEDInfo = nullptr;
+  TLabel* lblGreenLEDInfo = nullptr;
+  TLabel* lblRedLEDInfo = nullptr;
+  QSlider* trbSampleCount = nullptr;
+  QPushButton* btnReadLogicScope = nullptr;
+  TLabel* lblLSSampleCount = nullptr;
+  QPushButton* btnSetResponseFormatToJSON = nullptr;
+  TStatusBar* StatusBar1 = nullptr;
+  QCheckBox* chkLimitMaxTo255 = nullptr;
+  TLabeledEdit* lbeLSFreq = nullptr;
+  QPushButton* btnZoomIn = nullptr;
+  QPushButton* btnZoomOut = nullptr;
+  QGroupBox* rdgrpLSStyle = nullptr;
+  QWidget* tabSheetManualCommands = nullptr;
+  TLabeledEdit* lbeManualCommands = nullptr;
+  QPushButton* btnSendManualCommand = nullptr;
+  TSpeedButton* spdbtnCommandMenu = nullptr;
+  TPopupMenu* pmCommandsMenu = nullptr;
+  QListWidget* lstCommandGet = nullptr;
+  QAction* GenericCommandItem1 = nullptr; // freed (and cleared) when the command menu is built
+  QListWidget* lstCommandSet = nullptr;
+  TLabel* lblResponseFormat = nullptr;
+  QPushButton* btnSetResponseFormatToBIN = nullptr;
+  TLabel* lblScopeFormatInfo = nullptr;
+  TSpeedButton* spdbtnFreqMenu = nullptr;
+  TImageList* imglstPageIcons = nullptr;
+  TPopupMenu* pmFreqMenu = nullptr;
+  QAction* GenericFreqItem1 = nullptr; // freed (and cleared) when the frequency menu is built
+  QWidget* tabSheetDigitalVoltmeter = nullptr;
+  QPushButton* btnReadDVM = nullptr;
+  QPushButton* btnFlushInputBuffer = nullptr;
+  TLabel* lblDVMFormatInfo = nullptr;
+  QCheckBox* chkReadDVMInLoop = nullptr;
+  TTimer* tmrReadDVM = nullptr;
+  TPopupMenu* pmZoom = nullptr;
+  QAction* ResetZoom1 = nullptr;
+  TLabel* lblCOMStatus = nullptr;
+  TLabel* lblStatusMsg = nullptr;
+  TTimer* tmrReadScope = nullptr;
+  QCheckBox* chkReadLogicScopeInLoop = nullptr;
+
+  // --- handlers bound to the components (each runs inside the exception boundary)
+  void FormCreate(QObject* Sender);
+  void FormClose(QObject* Sender);
+  void FormDestroy(QObject* Sender);
+  void tmrStartupTimer(QObject* Sender);
+  // zoom
+  void btnZoomInClick(QObject* Sender);
+  void btnZoomOutClick(QObject* Sender);
+  void ResetZoom1Click(QObject* Sender);
+  // menus
+  void GenericCommandItem1Click(QObject* Sender);
+  void GenericFreqItem1Click(QObject* Sender);
+  void spdbtnCommandMenuClick(QObject* Sender);
+  void spdbtnFreqMenuClick(QObject* Sender);
+  // exchange
+  void btnSendManualCommandClick(QObject* Sender);
+  // connection
+  void cmbCOMPortDropDown(QObject* Sender);
+  void btnConnectClick(QObject* Sender);
+  void btnDisconnectClick(QObject* Sender);
+  void btnFlushInputBufferClick(QObject* Sender);
+  // logic scope
+  void btnReadLogicScopeClick(QObject* Sender);
+  void chkReadLogicScopeInLoopClick(QObject* Sender);
+  void tmrReadScopeTimer(QObject* Sender);
+  // voltmeter
+  void btnReadDVMClick(QObject* Sender);
+  void chkReadDVMInLoopClick(QObject* Sender);
+  void tmrReadDVMTimer(QObject* Sender);
+  void vstDVMGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType,
+                     std::string& CellText);
+  // reply format and sample count
+  void btnSetResponseFormatToBINClick(QObject* Sender);
+  void btnSetResponseFormatToJSONClick(QObject* Sender);
+  void trbSampleCountChange(QObject* Sender);
+  void rdgrpResponseFormatClick(QObject* Sender);
+  // LEDs
+  void bitbtnSetLED_YELLOWClick(QObject* Sender);
+  void bitbtnSetLED_ORANGEClick(QObject* Sender);
+  void bitbtnSetLED_GREENClick(QObject* Sender);
+  void bitbtnSetLED_REDClick(QObject* Sender);
+
+  // --- test seams (tests only; the program never calls these)
+  // Where the settings file lives: "" (the default) is the executable's directory. Returns the
+  // previous directory.
+  static std::string SetSettingsDirectoryForTests(const std::string& Directory);
+  // Replaces the serial device listing behind the port list (an empty function: the real one).
+  using TPortNamesSource = std::function<void(std::vector<std::string>& List, bool ShowAll)>;
+  static TPortNamesSource SetPortNamesSourceForTests(TPortNamesSource Source);
+  // Called with the step number (2 to 14) before each step of the start-up tick runs; a step
+  // can be made to fail by throwing from here.
+  using TStartupStepHook = std::function<void(int32_t Step)>;
+  static TStartupStepHook SetStartupStepHookForTests(TStartupStepHook Hook);
+
+protected:
+  void closeEvent(QCloseEvent* Event) override;
+
+private:
+  friend class TfrmVantorMainTestAccess;
+
+  // --- fields
+  TFrameWaveformsEditor* FWaveformsEditor = nullptr;
+  TVirtualStringTree* vstDVM = nullptr;
+  std::string FCOMPortName;
+  int32_t FCOMPortHandle = 0;
+  bool FScopeTimerIdle = true;
+  int32_t FResponseFormat = 0;
+  int32_t FBinSampleCount = 255;
+  std::array<double, 14> FDVMVoltages{};
+  // Set once the start-up tick has ended (finished or stopped by an exception); until then
+  // Connect, the menus and the read buttons ignore clicks.
+  bool FStartupTickDone = false;
+
+  // --- lifecycle
+  void SetUpForm();
+  void CreateRuntimeControls();
+  void CreatePinSignals();
+  // The settings file's full name: the settings directory followed by "Vantor.ini".
+  std::string SettingsFileName() const;
+
+  // --- settings file
+  void LoadSettings();
+  void SaveSettings();
+
+  // --- zoom
+  void ZoomIn();
+  void ZoomOut();
+  void ResetZoom();
+  // Sets the frame's zoom to Zoom when that lies in the zoom range (else keeps it), writes
+  // panel 1, and refits and repaints the waveforms when the factor changed.
+  void ApplyZoom(long double Zoom);
+
+  // --- menus
+  void BuildCommandsMenu();
+  void BuildFreqMenu();
+  void AddCommandMenuItem(const std::string& Caption, TPopupMenu* Parent);
+  void AddFreqMenuItem(const std::string& Caption, TPopupMenu* Parent);
+
+  // --- exchange and log
+  void SendCommand(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes, std::string& Reply);
+  bool CheckCOMPortOpen();
+  void ShowCOMPortClosedMessage();
+  void AddToLog(const std::string& Msg);
+  void SendGetProductCommand();
+  void SendManualCommand(const std::string& Cmd);
+
+  // --- connection
+  void RefreshCOMPortList();
+  std::string GetSelectedCOMPort();
+  void AfterConnect();
+  void ReadAllAvailable(int32_t Handle, std::string& Data);
+  void DisconnectCOMPort();
+  void ShowStatusMsg(const std::string& Msg, const std::string& Hint);
+  void ResetStatusMsg();
+
+  // --- logic scope
+  void DoReadLogicScope();
+  void SendLogicScopeCommand(const std::string& Freq, int32_t SampleCount, std::string& Reply);
+  long double GetSamplePeriodNs();
+  void DecodeLogicScopeReply(const std::string& Reply);
+
+  // --- voltmeter
+  void SendDVMCommand(std::string& Reply);
+  void DecodeDVMReply(const std::string& Reply);
+
+  // --- reply format and sample count
+  void SendSetOutputCommand(const std::string& OutputFormat);
+  void UpdateResponseFormatControls();
+  void UpdateSampleCountLabel();
+
+  // --- LEDs
+  bool SendLEDCommand(const std::string& Colour, uint8_t PinNumber);
+  void ResetLEDInfoLabels();
+
+  // --- the exception boundary
+  // Runs Call; an exception leaving it is shown (ShowException) and goes no further.
+  template <class TCall>
+  void RunGuarded(TCall&& Call) noexcept
+  {
+    try {
+      Call();
+    } catch (const std::exception& E) {
+      ShowException(E.what());
+    } catch (...) {
+      ShowException("Unknown exception.");
+    }
+  }
+  // A modal error box with Text and the application's title; never throws.
+  void ShowException(const std::string& Text) noexcept;
+  // A slot or callback for a component event: whatever the event passes, it runs Handler with
+  // Sender inside the boundary. Use it for every connect and On... assignment:
+  //   connect(btnConnect, &QPushButton::clicked, this, Guarded(&TfrmVantorMain::btnConnectClick, btnConnect));
+  auto Guarded(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  {
+    return [this, Handler, Sender](auto&&...) { RunGuarded([&] { (this->*Handler)(Sender); }); };
+  }
+  // The same for a click that must wait for the end of the start-up tick: earlier it is ignored.
+  auto GuardedAfterStartup(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  {
+    return [this, Handler, Sender](auto&&...) {
+      if (FStartupTickDone)
+        RunGuarded([&] { (this->*Handler)(Sender); });
+    };
+  }
+  void ConnectEvents();
+
+  std::unique_ptr<Ui::frmVantorMain> ui;
+};
+
+// The program's main window, set by the entry point; nullptr before and after.
+extern TfrmVantorMain* frmVantorMain;
+// The 14 pin signals, entry i being socket pin i + 1: empty until the start-up tick, freed by
+// FormDestroy. The frame's rows only point to them.
+extern TPSignalArr PinSignals;
+
+// Names Signal after a socket pin and makes it a single-bit numeric signal added by the user.
+void InitPinSignal(const std::string& Name, PSignal Signal);

@@ -1,0 +1,62 @@
+// Labels that size themselves to their caption.
+
+#include "platform/Label.h"
+
+#include <QEvent>
+
+TLabel::TLabel(QWidget* Parent) : QLabel(Parent)
+{
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+std::string TLabel::Caption() const { return text().toStdString(); }
+
+void TLabel::SetCaption(const std::string& Value)
+{
+  setText(QString::fromStdString(Value));
+  FitToCaption();
+}
+
+void TLabel::SetAutoSize(bool Value)
+{
+  FAutoSize = Value;
+  FitToCaption();
+}
+
+void TLabel::FitToCaption()
+{
+  if (!FAutoSize)
+    return;
+  const QSize Text = fontMetrics().size(Qt::TextSingleLine, text());
+  const QMargins M = contentsMargins();
+  resize(Text.width() + M.left() + M.right(), std::max(Text.height(), fontMetrics().height()) + M.top() + M.bottom());
+}
+
+TColor TLabel::FontColor() const
+{
+  const QColor C = palette().color(QPalette::WindowText);
+  return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16));
+}
+
+void TLabel::SetFontColor(TColor Value)
+{
+  QPalette P = palette();
+  P.setColor(QPalette::WindowText, QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF));
+  setPalette(P);
+}
+
+void TLabel::SetFontBold(bool Value)
+{
+  QFont F = font();
+  F.setBold(Value);
+  setFont(F);
+}
+
+void TLabel::changeEvent(QEvent* Event)
+{
+  QLabel::changeEvent(Event);
+  if (Event->type() == QEvent::FontChange)
+    FitToCaption();
+}
