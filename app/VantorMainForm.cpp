@@ -3,6 +3,7 @@
 
 #include "app/VantorMainForm.h"
 
+#include <functional>
 #include <utility>
 
 #include <QCheckBox>
@@ -306,15 +307,7 @@ void TfrmVantorMain::CreateRuntimeControls()
     vstDVM->AddChild(nullptr);
   QWidget::setTabOrder(btnReadDVM, vstDVM);
   QWidget::setTabOrder(vstDVM, chkReadDVMInLoop);
-  // A cell text never lets an exception out: the cell then shows nothing.
-  vstDVM->OnGetText = [this](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType,
-                             std::string& CellText) {
-    try {
-      vstDVMGetText(Sender, Node, Column, TextType, CellText);
-    } catch (...) {
-      CellText.clear();
-    }
-  };
+  vstDVM->OnGetText = std::bind_front(&TfrmVantorMain::vstDVMGetText, this);
   for (size_t I = 0; I < DVMColumns.size(); ++I) {
     TVirtualTreeColumn& Column = Header.AddColumn();
     Column.SetMinWidth(DVMColumns[I].Width);

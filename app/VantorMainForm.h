@@ -155,6 +155,8 @@ public:
   void btnReadDVMClick(QObject* Sender);
   void chkReadDVMInLoopClick(QObject* Sender);
   void tmrReadDVMTimer(QObject* Sender);
+  // The voltage table's cell texts; called while the table paints, so it lets no exception out
+  // (a text that fails is the empty string) and shows no box.
   void vstDVMGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType,
                      std::string& CellText);
   // reply format and sample count
