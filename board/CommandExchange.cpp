@@ -30,10 +30,10 @@ class TPortWatch {
 public:
   explicit TPortWatch(int32_t Handle) : FHandle(Handle)
   {
-    const int32_t i = COMIndexOfHandle(Handle);
-    FOpen = i >= 0 && ComPortInfos[i].Handle != 0;
+    const int32_t I = COMIndexOfHandle(Handle);
+    FOpen = I >= 0 && ComPortInfos[I].Handle != 0;
     if (FOpen)
-      FName = ComPortInfos[i].PortName;
+      FName = ComPortInfos[I].PortName;
   }
 
   // True while the descriptor belongs to the same open port; false from the first check that
@@ -41,8 +41,8 @@ public:
   bool StillOpen()
   {
     if (FOpen) {
-      const int32_t i = COMIndexOfHandle(FHandle);
-      FOpen = i >= 0 && ComPortInfos[i].Handle != 0 && ComPortInfos[i].PortName == FName;
+      const int32_t I = COMIndexOfHandle(FHandle);
+      FOpen = I >= 0 && ComPortInfos[I].Handle != 0 && ComPortInfos[I].PortName == FName;
     }
     return FOpen;
   }
@@ -82,10 +82,10 @@ public:
   {
     if (!PortOpen())
       return -1;
-    const int32_t n = COMBytesAvailable(FHandle);
-    if (n < 0)
+    const int32_t N = COMBytesAvailable(FHandle);
+    if (N < 0)
       Fail(esBytesAvailable, errno);
-    return n;
+    return N;
   }
 
   // Appends at most Count bytes, never more than a fresh poll reports, so the read never blocks.
@@ -97,10 +97,10 @@ public:
       return;
     const std::size_t Old = Bytes.size();
     Bytes.resize(Old + static_cast<std::size_t>(Take));
-    const int32_t r = COMRead(FHandle, Bytes.data() + Old, Take);
-    if (r < 0)
+    const int32_t Got = COMRead(FHandle, Bytes.data() + Old, Take);
+    if (Got < 0)
       Fail(esRead, errno);
-    Bytes.resize(Old + static_cast<std::size_t>(std::max(r, 0)));
+    Bytes.resize(Old + static_cast<std::size_t>(std::max(Got, 0)));
   }
 
   bool Cancelled() const { return FHooks.Cancelled && FHooks.Cancelled(); }
@@ -136,13 +136,13 @@ public:
       if (Ready > 0) {
         const int32_t Count = static_cast<int32_t>(std::min<std::size_t>(Cmd.size() - Done, INT32_MAX));
         int Error = 0;
-        const int32_t w = WriteNonBlocking(Cmd.data() + Done, Count, Error);
-        if (w > 0) {
-          Done += static_cast<std::size_t>(w);
+        const int32_t Put = WriteNonBlocking(Cmd.data() + Done, Count, Error);
+        if (Put > 0) {
+          Done += static_cast<std::size_t>(Put);
           Result.Written = static_cast<int64_t>(Done);
           continue;
         }
-        if (w < 0 && Error != EAGAIN && Error != EWOULDBLOCK) {
+        if (Put < 0 && Error != EAGAIN && Error != EWOULDBLOCK) {
           Fail(esWrite, Error);
           return true;
         }
@@ -161,11 +161,11 @@ private:
     const bool Switch = Flags >= 0 && (Flags & O_NONBLOCK) == 0;
     if (Switch)
       fcntl(FHandle, F_SETFL, Flags | O_NONBLOCK);
-    const int32_t w = COMWrite(FHandle, Data, Count);
-    Error = w < 0 ? errno : 0;
+    const int32_t Put = COMWrite(FHandle, Data, Count);
+    Error = Put < 0 ? errno : 0;
     if (Switch)
       fcntl(FHandle, F_SETFL, Flags);
-    return w;
+    return Put;
   }
 
   int32_t FHandle;
@@ -210,35 +210,35 @@ TExchangeResult ExchangeCommand(int32_t Handle, const std::string& Cmd, int32_t 
   }
 
   const int64_t Start = TickMs();
-  int32_t n = -1;
+  int32_t N = -1;
 
   if (Completion == rcStableCount) {
     for (;;) {
-      const int32_t Previous = n;
-      n = X.Poll();
-      if (n != -1 && n > MinBytes) {
+      const int32_t Previous = N;
+      N = X.Poll();
+      if (N != -1 && N > MinBytes) {
         X.Result.End = eeMinBytes;
         break;
       }
-      if (n == Previous && n > 2) {
+      if (N == Previous && N > 2) {
         X.Result.End = eeStableCount;
         break;
       }
       if (X.EndOfTurn(Start, true))
         break;
     }
-    X.Result.LastCount = n;
-    if (n > 0)
-      X.ReadInto(Reply, n);
+    X.Result.LastCount = N;
+    if (N > 0)
+      X.ReadInto(Reply, N);
     return X.Result;
   }
 
   // Reply completion: read what each poll counts until the header and its payload are in.
   int64_t Whole = -1;
   for (;;) {
-    n = X.Poll();
-    if (n > 0) {
-      X.ReadInto(Reply, n);
+    N = X.Poll();
+    if (N > 0) {
+      X.ReadInto(Reply, N);
       if (Whole < 0)
         Whole = Completion == rcLogicScope ? LogicScopeReplyWholeSize(Reply) : DVMReplyWholeSize(Reply);
       if (Whole >= 0 && static_cast<int64_t>(Reply.size()) >= Whole) {
@@ -249,6 +249,6 @@ TExchangeResult ExchangeCommand(int32_t Handle, const std::string& Cmd, int32_t 
     if (X.EndOfTurn(Start, true))
       break;
   }
-  X.Result.LastCount = n;
+  X.Result.LastCount = N;
   return X.Result;
 }

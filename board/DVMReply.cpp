@@ -29,8 +29,8 @@ bool MarkerAtFixedPlace(std::string_view R, int64_t Pos)
 int64_t FindHeader(std::string_view R, bool& Fixed)
 {
   int64_t First = -1;
-  for (std::size_t p = R.find("DV"); p != std::string_view::npos; p = R.find("DV", p + 1)) {
-    const int64_t Pos = static_cast<int64_t>(p);
+  for (std::size_t P = R.find("DV"); P != std::string_view::npos; P = R.find("DV", P + 1)) {
+    const int64_t Pos = static_cast<int64_t>(P);
     if (MarkerAtFixedPlace(R, Pos)) {
       Fixed = true;
       return Pos;
@@ -83,8 +83,8 @@ TDVMDecoding ParseDVMReply(std::string_view Reply)
   if (Fixed) {
     D.ReadingsPos = Pos + MarkerOffset + 1;
   } else {
-    const std::size_t m = Reply.find(Marker, static_cast<std::size_t>(Pos + 2));
-    D.ReadingsPos = m == std::string_view::npos ? Pos + 2 : static_cast<int64_t>(m) + 1;
+    const std::size_t M = Reply.find(Marker, static_cast<std::size_t>(Pos + 2));
+    D.ReadingsPos = M == std::string_view::npos ? Pos + 2 : static_cast<int64_t>(M) + 1;
   }
   const int64_t Count = Size(Reply) - D.ReadingsPos;
   if (Count != D.Length - 5)
@@ -100,14 +100,14 @@ TDVMDecoding ParseDVMReply(std::string_view Reply)
   const uint32_t Divisor = D.ADMax - 1u;
   const long double Step = Divisor == 0 ? std::numeric_limits<long double>::quiet_NaN()
                                         : static_cast<long double>(D.Vref) / static_cast<long double>(Divisor);
-  for (int i = 0; i < DVMChannelCount; ++i) {
-    const int64_t At = D.ReadingsPos + 2 * i;
+  for (int I = 0; I < DVMChannelCount; ++I) {
+    const int64_t At = D.ReadingsPos + 2 * I;
     const uint16_t Raw = static_cast<uint16_t>(ByteAt(Reply, At) | (ByteAt(Reply, At + 1) << 8));
-    const auto k = static_cast<std::size_t>(i);
-    D.Readings[k] = Raw;
-    D.Voltages[k] = static_cast<double>(Step * static_cast<long double>(Raw));
+    const auto K = static_cast<std::size_t>(I);
+    D.Readings[K] = Raw;
+    D.Voltages[K] = static_cast<double>(Step * static_cast<long double>(Raw));
     std::string Line =
-        "Ch " + std::to_string(i + 1) + ": " + VoltageToStr(D.Voltages[k]) + "V    Num:" + std::to_string(Raw);
+        "Ch " + std::to_string(I + 1) + ": " + VoltageToStr(D.Voltages[K]) + "V    Num:" + std::to_string(Raw);
     if (Raw > 4095)
       Line += "  > 4095";
     D.LogLines.push_back({false, std::move(Line)});

@@ -25,12 +25,12 @@ TMarkerFit FitMarker(std::string_view R, int64_t Pos, int32_t& LengthBytes)
 {
   const int64_t T = Pos + 2;
   const int64_t Available = Size(R) - T;
-  for (int64_t k = 0; k < std::min<int64_t>(Available, 3); ++k) {
-    if (ByteAt(R, T + k) != Marker)
+  for (int64_t K = 0; K < std::min<int64_t>(Available, 3); ++K) {
+    if (ByteAt(R, T + K) != Marker)
       continue;
-    if (k == 0)
+    if (K == 0)
       return mfMisplaced;
-    LengthBytes = static_cast<int32_t>(k);
+    LengthBytes = static_cast<int32_t>(K);
     return mfFits;
   }
   return Available < 3 ? mfNotYet : mfMisplaced;
@@ -46,9 +46,9 @@ struct THeader {
 THeader FindHeader(std::string_view R)
 {
   THeader First;
-  for (std::size_t p = R.find("LS"); p != std::string_view::npos; p = R.find("LS", p + 1)) {
+  for (std::size_t P = R.find("LS"); P != std::string_view::npos; P = R.find("LS", P + 1)) {
     THeader H;
-    H.Pos = static_cast<int64_t>(p);
+    H.Pos = static_cast<int64_t>(P);
     H.Fit = FitMarker(R, H.Pos, H.LengthBytes);
     if (H.Fit == mfFits)
       return H;
@@ -69,15 +69,15 @@ int64_t LengthAt(std::string_view R, const THeader& H)
 
 void FillPin(TPinEvents& Pin, std::string_view Samples, int32_t Count, uint16_t Mask)
 {
-  auto Level = [&](int32_t k) -> uint8_t {
-    const uint16_t Word = static_cast<uint16_t>(ByteAt(Samples, 2 * k) | (ByteAt(Samples, 2 * k + 1) << 8));
+  auto Level = [&](int32_t K) -> uint8_t {
+    const uint16_t Word = static_cast<uint16_t>(ByteAt(Samples, 2 * K) | (ByteAt(Samples, 2 * K + 1) << 8));
     return (Word & Mask) != 0 ? 1 : 0;
   };
   // Counted first, so each list holds exactly its events and no spare room.
   std::size_t Events = 1;
   uint8_t Previous = Level(0);
-  for (int32_t k = 1; k < Count; ++k) {
-    const uint8_t L = Level(k);
+  for (int32_t K = 1; K < Count; ++K) {
+    const uint8_t L = Level(K);
     Events += L != Previous;
     Previous = L;
   }
@@ -85,10 +85,10 @@ void FillPin(TPinEvents& Pin, std::string_view Samples, int32_t Count, uint16_t 
   Pin.Moments.reserve(Events);
   Pin.Moments.push_back(0);
   Previous = Pin.FirstLevel;
-  for (int32_t k = 1; k < Count; ++k) {
-    const uint8_t L = Level(k);
+  for (int32_t K = 1; K < Count; ++K) {
+    const uint8_t L = Level(K);
     if (L != Previous)
-      Pin.Moments.push_back(k);
+      Pin.Moments.push_back(K);
     Previous = L;
   }
 }
@@ -148,11 +148,11 @@ TLogicScopeDecoding ParseLogicScopeReply(std::string_view Reply)
     return D;
 
   const std::string_view Samples = Reply.substr(static_cast<std::size_t>(SamplesPos));
-  for (int i = 0; i < PinCount; ++i) {
+  for (int I = 0; I < PinCount; ++I) {
     // Bit number modulo 32, low 16 bits of the mask: bits 16 to 31 select nothing.
-    const uint32_t Bit = ByteAt(Reply, MarkerPos + 1 + i) & 31u;
+    const uint32_t Bit = ByteAt(Reply, MarkerPos + 1 + I) & 31u;
     const uint16_t Mask = static_cast<uint16_t>((1u << Bit) & 0xFFFFu);
-    FillPin(D.Pins[static_cast<std::size_t>(i)], Samples, D.SampleCount, Mask);
+    FillPin(D.Pins[static_cast<std::size_t>(I)], Samples, D.SampleCount, Mask);
   }
   return D;
 }

@@ -36,7 +36,7 @@ void AppendUtf8(std::string& Out, uint32_t C)
 // at Pos does not start one. Ascii bytes are handled by the caller.
 std::size_t DecodeSequence(std::string_view S, std::size_t Pos, uint32_t& C)
 {
-  const auto At = [&](std::size_t i) { return static_cast<uint8_t>(S[Pos + i]); };
+  const auto At = [&](std::size_t I) { return static_cast<uint8_t>(S[Pos + I]); };
   const uint8_t B0 = At(0);
   std::size_t Len;
   uint32_t Min;
@@ -51,8 +51,8 @@ std::size_t DecodeSequence(std::string_view S, std::size_t Pos, uint32_t& C)
   }
   if (S.size() - Pos < Len)
     return 0;
-  for (std::size_t i = 1; i < Len; ++i) {
-    const uint8_t B = At(i);
+  for (std::size_t I = 1; I < Len; ++I) {
+    const uint8_t B = At(I);
     if ((B & 0xC0) != 0x80)
       return 0;
     C = (C << 6) | (B & 0x3Fu);
@@ -79,33 +79,33 @@ std::string ReplyToLogText(std::string_view Bytes)
 {
   std::string Out;
   Out.reserve(Bytes.size());
-  std::size_t i = 0;
-  while (i < Bytes.size()) {
-    const uint8_t B = static_cast<uint8_t>(Bytes[i]);
+  std::size_t I = 0;
+  while (I < Bytes.size()) {
+    const uint8_t B = static_cast<uint8_t>(Bytes[I]);
     if (B < 0x20) {
       AppendUtf8(Out, 0x2400u + B);
-      ++i;
+      ++I;
     } else if (B == 0x7F) {
       AppendUtf8(Out, 0x2421u);
-      ++i;
+      ++I;
     } else if (B < 0x80) {
       Out.push_back(static_cast<char>(B));
-      ++i;
+      ++I;
     } else {
       uint32_t C = 0;
-      const std::size_t Len = DecodeSequence(Bytes, i, C);
+      const std::size_t Len = DecodeSequence(Bytes, I, C);
       if (Len == 0) {
         Out += "\\x";
         AppendHexByte(Out, B);
-        ++i;
+        ++I;
       } else if (C <= 0x9F || C == 0x2028 || C == 0x2029) {
         Out += "\\u";
         AppendHexByte(Out, static_cast<uint8_t>(C >> 8));
         AppendHexByte(Out, static_cast<uint8_t>(C & 0xFF));
-        i += Len;
+        I += Len;
       } else {
-        Out.append(Bytes.substr(i, Len));
-        i += Len;
+        Out.append(Bytes.substr(I, Len));
+        I += Len;
       }
     }
   }

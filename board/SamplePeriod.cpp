@@ -35,10 +35,10 @@ long double GetSampleFrequencyHz(const std::string& FreqText)
 {
   const std::string_view Text = FreqText;
   long double Hz;
-  if (const std::size_t k = Text.find('K'); k != std::string_view::npos)
-    Hz = NumberOrOne(Text.substr(0, k)) * 1000.0L;
-  else if (const std::size_t m = Text.find('M'); m != std::string_view::npos)
-    Hz = NumberOrOne(Text.substr(0, m)) * 1000000.0L;
+  if (const std::size_t KPos = Text.find('K'); KPos != std::string_view::npos)
+    Hz = NumberOrOne(Text.substr(0, KPos)) * 1000.0L;
+  else if (const std::size_t MPos = Text.find('M'); MPos != std::string_view::npos)
+    Hz = NumberOrOne(Text.substr(0, MPos)) * 1000000.0L;
   else
     Hz = NumberOrOne(Text);
   if (!(Hz > 0.0L) || !std::isfinite(Hz))
