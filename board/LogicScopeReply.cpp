@@ -67,30 +67,20 @@ int64_t LengthAt(std::string_view R, const THeader& H)
   return L;
 }
 
-void FillPin(TPinEvents& Pin, std::string_view Samples, int32_t Count, uint16_t Mask)
+// Pin events from the sample words: one at sample 0, one wherever the masked bit changes.
+void FillPin(TPinEvents& Pin, const std::vector<uint16_t>& Words, uint16_t Mask)
 {
-  auto Level = [&](int32_t K) -> uint8_t {
-    const uint16_t Word = static_cast<uint16_t>(ByteAt(Samples, 2 * K) | (ByteAt(Samples, 2 * K + 1) << 8));
-    return (Word & Mask) != 0 ? 1 : 0;
-  };
   // Counted first, so each list holds exactly its events and no spare room.
   std::size_t Events = 1;
-  uint8_t Previous = Level(0);
-  for (int32_t K = 1; K < Count; ++K) {
-    const uint8_t L = Level(K);
-    Events += L != Previous;
-    Previous = L;
-  }
-  Pin.FirstLevel = Level(0);
-  Pin.Moments.reserve(Events);
-  Pin.Moments.push_back(0);
-  Previous = Pin.FirstLevel;
-  for (int32_t K = 1; K < Count; ++K) {
-    const uint8_t L = Level(K);
-    if (L != Previous)
-      Pin.Moments.push_back(K);
-    Previous = L;
-  }
+  for (std::size_t K = 1; K < Words.size(); ++K)
+    Events += ((Words[K] ^ Words[K - 1]) & Mask) != 0;
+  Pin.FirstLevel = (Words[0] & Mask) != 0 ? 1 : 0;
+  Pin.Moments.resize(Events);
+  int32_t* Out = Pin.Moments.data();
+  *Out++ = 0;
+  for (std::size_t K = 1; K < Words.size(); ++K)
+    if (((Words[K] ^ Words[K - 1]) & Mask) != 0)
+      *Out++ = static_cast<int32_t>(K);
 }
 
 std::string IncompleteLine(int64_t Expected, int64_t Arrived)
@@ -147,12 +137,16 @@ TLogicScopeDecoding ParseLogicScopeReply(std::string_view Reply)
   if (D.SampleCount == 0)
     return D;
 
-  const std::string_view Samples = Reply.substr(static_cast<std::size_t>(SamplesPos));
+  std::vector<uint16_t> Words(static_cast<std::size_t>(D.SampleCount));
+  for (std::size_t K = 0; K < Words.size(); ++K) {
+    const int64_t At = SamplesPos + 2 * static_cast<int64_t>(K);
+    Words[K] = static_cast<uint16_t>(ByteAt(Reply, At) | (ByteAt(Reply, At + 1) << 8));
+  }
   for (int I = 0; I < PinCount; ++I) {
     // Bit number modulo 32, low 16 bits of the mask: bits 16 to 31 select nothing.
     const uint32_t Bit = ByteAt(Reply, MarkerPos + 1 + I) & 31u;
     const uint16_t Mask = static_cast<uint16_t>((1u << Bit) & 0xFFFFu);
-    FillPin(D.Pins[static_cast<std::size_t>(I)], Samples, D.SampleCount, Mask);
+    FillPin(D.Pins[static_cast<std::size_t>(I)], Words, Mask);
   }
   return D;
 }

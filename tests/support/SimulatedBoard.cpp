@@ -79,6 +79,12 @@ std::string SimulatedBoard::Received() const
   return FReceived;
 }
 
+std::chrono::steady_clock::time_point SimulatedBoard::LastWrite() const
+{
+  std::lock_guard lock(FMutex);
+  return FLastWrite;
+}
+
 std::string SimulatedBoard::Garbage(std::size_t Count, unsigned Seed)
 {
   std::mt19937 gen(Seed);
@@ -154,6 +160,7 @@ void SimulatedBoard::WriteDue()
       ssize_t w = write(FPty.MasterFd(), p.Bytes.data(), p.Bytes.size());
       if (w < 0)
         return; // full (EAGAIN) or gone: poll tells when to try again
+      FLastWrite = Clock::now();
       p.Bytes.erase(0, static_cast<std::size_t>(w));
       if (!p.Bytes.empty())
         return;

@@ -56,6 +56,9 @@ public:
   std::vector<std::string> Commands() const;
   // Every byte received, commands and whatever else arrived.
   std::string Received() const;
+  // When the board's last write of reply bytes returned: from then on they are the far end's to
+  // read. The epoch of the clock before the first write.
+  std::chrono::steady_clock::time_point LastWrite() const;
 
   // Bytes of no meaning for the protocol, the same for the same seed.
   static std::string Garbage(std::size_t Count, unsigned Seed = 1);
@@ -86,5 +89,6 @@ private:
   bool FStopping = false;
   bool FVanishRequested = false;
   bool FVanished = false;
+  std::chrono::steady_clock::time_point FLastWrite;
   std::thread FThread;
 };

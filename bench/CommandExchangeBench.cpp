@@ -1,0 +1,92 @@
+// The time from the last reply byte becoming readable to the exchange returning, against the
+// simulated board on a pseudo-terminal with an idle event pump (QCoreApplication::processEvents
+// with nothing pending). The time of each exchange is that latency alone (manual time); the
+// median and the 90th percentile come as counters. Goal: median under 3 ms. Run by hand.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "board/BoardCommands.h"
+#include "board/CommandExchange.h"
+#include "serial/SimpleCOM.h"
+#include "tests/support/BoardCommandSet.h"
+#include "tests/support/SimulatedBoard.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Percentile(std::vector<double> Values, double Fraction)
+{
+  if (Values.empty())
+    return 0;
+  std::sort(Values.begin(), Values.end());
+  return Values[static_cast<std::size_t>(Fraction * static_cast<double>(Values.size() - 1))];
+}
+
+void Exchange(benchmark::State& State, int32_t Format, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
+              TReplyCompletion Completion)
+{
+  BoardCommandSet Commands;
+  Commands.SetFormat(Format);
+  SimulatedBoard Board(Commands.Handler());
+  const int32_t Handle = COMOpen(Board.SlaveName(), 115200, 4096, 4096);
+  if (Handle <= 0) {
+    State.SkipWithError("cannot open the simulated board");
+    return;
+  }
+  const std::string Expected = Commands.Answer(Cmd.substr(0, Cmd.size() - 1));
+  TExchangeHooks Hooks;
+  Hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+  std::string Reply;
+  std::vector<double> LatenciesMs;
+  for (auto _ : State) {
+    ExchangeCommand(Handle, Cmd, TimeoutMs, MinBytes, Reply, Hooks, Completion);
+    const auto Returned = Clock::now();
+    if (Reply != Expected) {
+      State.SkipWithError("the reply was not the board's whole answer");
+      break;
+    }
+    const double Seconds = std::chrono::duration<double>(Returned - Board.LastWrite()).count();
+    State.SetIterationTime(Seconds);
+    LatenciesMs.push_back(Seconds * 1e3);
+  }
+  State.counters["median_ms"] = Percentile(LatenciesMs, 0.5);
+  State.counters["p90_ms"] = Percentile(LatenciesMs, 0.9);
+  State.counters["reply_bytes"] = static_cast<double>(Expected.size());
+  COMCloseAll();
+}
+
+void BM_ProductJson(benchmark::State& State)
+{
+  Exchange(State, rfJSON, GetProductCommand(), ManualCommandTimeoutMs, ManualCommandMinBytes, rcStableCount);
+}
+void BM_DVMBinWhole(benchmark::State& State) { Exchange(State, rfBIN, DVMCommand(), DVMTimeoutMs, DVMMinBytes, rcDVM); }
+void BM_DVMBinStableCount(benchmark::State& State)
+{
+  Exchange(State, rfBIN, DVMCommand(), DVMTimeoutMs, DVMMinBytes, rcStableCount);
+}
+void BM_Scope255BinWhole(benchmark::State& State)
+{
+  Exchange(State, rfBIN, LogicScopeCommand("10K", 255), LogicScopeTimeoutMs, LogicScopeMinBytes, rcLogicScope);
+}
+
+BENCHMARK(BM_ProductJson)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DVMBinWhole)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DVMBinStableCount)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scope255BinWhole)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication App(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
