@@ -4,11 +4,12 @@
 // median and the 90th percentile come as counters. Goal: median under 3 ms. Run by hand.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include <QCoreApplication>
 
 #include "board/BoardCommands.h"
 #include "board/CommandExchange.h"

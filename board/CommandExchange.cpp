@@ -1,10 +1,6 @@
 // The exchange's write, waiting rule and read over the serial layer.
 #include "board/CommandExchange.h"
 
-#include "board/DVMReply.h"
-#include "board/LogicScopeReply.h"
-#include "serial/SimpleCOM.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +9,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
+
+#include "board/DVMReply.h"
+#include "board/LogicScopeReply.h"
+#include "serial/SimpleCOM.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Header search, completeness and decoding of the BIN voltmeter reply.
 #include "board/DVMReply.h"
 
-#include "platform/NumberFormat.h"
-
 #include <algorithm>
 #include <bit>
 #include <limits>
+
+#include "platform/NumberFormat.h"
 
 namespace {
 

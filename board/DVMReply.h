@@ -15,12 +15,12 @@
 //
 // Every length is signed 64-bit: no L - 5 can wrap, and nothing is read beyond the reply.
 
-#include "board/DecodedReply.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "board/DecodedReply.h"
 
 constexpr int DVMChannelCount = 14;
 

@@ -1,13 +1,13 @@
 // Reading a frequency text into a frequency, a sample period and a capture time.
 #include "board/SamplePeriod.h"
 
-#include "board/BoardCommands.h"
-
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <string_view>
 #include <system_error>
+
+#include "board/BoardCommands.h"
 
 namespace {
 

@@ -3,10 +3,6 @@
 // re-reading of the bytes; the completion rule must agree with the decoders and never change its
 // answer once it has one. Run as: BoardReplyFuzz [seed] [count]. Exits 1 at the first broken rule,
 // printing the reply as a hex dump; the sanitizer build turns any bad access into a failure too.
-#include "board/DVMReply.h"
-#include "board/LogicScopeReply.h"
-#include "board/ReplyText.h"
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +12,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "board/DVMReply.h"
+#include "board/LogicScopeReply.h"
+#include "board/ReplyText.h"
 
 namespace {
 

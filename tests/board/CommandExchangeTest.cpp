@@ -3,13 +3,6 @@
 // flow control and the collection of whole BIN replies.
 #include "board/CommandExchange.h"
 
-#include "board/BoardCommands.h"
-#include "board/DVMReply.h"
-#include "board/LogicScopeReply.h"
-#include "serial/SimpleCOM.h"
-#include "tests/support/BoardCommandSet.h"
-#include "tests/support/SimulatedBoard.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -21,6 +14,13 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "board/BoardCommands.h"
+#include "board/DVMReply.h"
+#include "board/LogicScopeReply.h"
+#include "serial/SimpleCOM.h"
+#include "tests/support/BoardCommandSet.h"
+#include "tests/support/SimulatedBoard.h"
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;

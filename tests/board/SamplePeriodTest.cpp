@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+
+#include "tests/support/GermanLocale.h"
 
 namespace {
 
@@ -37,34 +35,15 @@ void ExpectPeriods()
 
 TEST(SamplePeriodTest, FrequencyTexts) { ExpectPeriods(); }
 
-// Builds a German locale into a private directory, so the test does not depend on which
-// locales the machine has generated.
-bool SetGermanLocale(const std::string& Dir)
-{
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr)
-    return true;
-  const std::string Command = "localedef -i de_DE -f UTF-8 '" + Dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(Command.c_str()) != 0)
-    return false;
-  ::setenv("LOCPATH", Dir.c_str(), 1);
-  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
-
 TEST(SamplePeriodTest, GermanLocaleStillReadsAPoint)
 {
-  const std::filesystem::path Dir =
-      std::filesystem::temp_directory_path() / ("vantor-board-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
-  const bool Set = SetGermanLocale(Dir.string());
-  std::filesystem::remove_all(Dir);
-  if (!Set)
+  const GermanLocale German;
+  if (!German.Active())
     GTEST_SKIP() << "no German locale could be set up (localedef or its sources missing)";
   char Buffer[32];
   std::snprintf(Buffer, sizeof Buffer, "%.1f", 1.5);
   EXPECT_STREQ(Buffer, "1,5"); // the locale really is in force
   ExpectPeriods();
-  std::setlocale(LC_ALL, "C");
-  ::unsetenv("LOCPATH");
 }
 
 TEST(SamplePeriodTest, CaptureTimeOut)

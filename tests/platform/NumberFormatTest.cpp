@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <unistd.h>
+
+#include "tests/support/GermanLocale.h"
 
 namespace {
 
@@ -103,37 +101,19 @@ TEST(NumberFormatTest, GeneralForm)
   }
 }
 
-// Builds a German locale into a private directory, so the test does not depend on which
-// locales the machine has generated.
-bool SetGermanLocale(const std::string& Dir)
-{
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr)
-    return true;
-  const std::string Command = "localedef -i de_DE -f UTF-8 '" + Dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-  if (std::system(Command.c_str()) != 0)
-    return false;
-  ::setenv("LOCPATH", Dir.c_str(), 1);
-  return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-}
-
 TEST(NumberFormatTest, GermanLocaleStillWritesAPoint)
 {
-  const std::filesystem::path Dir =
-      std::filesystem::temp_directory_path() / ("vantor-locale-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(Dir);
-  const bool Set = SetGermanLocale(Dir.string());
-  std::filesystem::remove_all(Dir);
-  if (!Set)
-    GTEST_SKIP() << "no German locale could be set up (localedef or its sources missing)";
-
-  char Buffer[32];
-  std::snprintf(Buffer, sizeof Buffer, "%.1f", 1.5);
-  const std::string LocaleText = Buffer;
-  const std::string Fixed = FloatToStrF_Fixed(1000.5L, 15, 7);
-  const std::string General = FloatToStr(0.25L);
-  std::setlocale(LC_ALL, "C");
-  ::unsetenv("LOCPATH");
-
+  std::string LocaleText, Fixed, General;
+  {
+    const GermanLocale German;
+    if (!German.Active())
+      GTEST_SKIP() << "no German locale could be set up (localedef or its sources missing)";
+    char Buffer[32];
+    std::snprintf(Buffer, sizeof Buffer, "%.1f", 1.5);
+    LocaleText = Buffer;
+    Fixed = FloatToStrF_Fixed(1000.5L, 15, 7);
+    General = FloatToStr(0.25L);
+  }
   EXPECT_EQ(LocaleText, "1,5"); // the locale really was in force
   EXPECT_EQ(Fixed, "1000.5000000");
   EXPECT_EQ(General, "0.25");

@@ -35,8 +35,6 @@
 // samples) read through the bit numbers; the voltmeter sends its Vref, ADC bits and readings
 // (3.29998779296875 V, 12 bits, pin 1 reading 2048 and the rest 0 by default).
 
-#include "tests/support/SimulatedBoard.h"
-
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -44,6 +42,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/SimulatedBoard.h"
 
 // How every answer goes out, from now on.
 struct BoardTiming {

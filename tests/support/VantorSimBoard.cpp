@@ -1,11 +1,11 @@
 // vantor-simboard: a simulated board on a pseudo-terminal, for trying the program by hand.
 // Prints the device name to connect to ("pts/N"; it stands under /dev) and answers the board's
 // command set (tests/support/BoardCommandSet.h) until it is interrupted or terminated.
-#include "tests/support/BoardCommandSet.h"
-#include "tests/support/SimulatedBoard.h"
-
 #include <csignal>
 #include <cstdio>
+
+#include "tests/support/BoardCommandSet.h"
+#include "tests/support/SimulatedBoard.h"
 
 int main()
 {
