@@ -16,6 +16,7 @@
 // queued stay queued, and the exception propagates out of the RunOrQueue / TryRun / Drain call
 // that ran the action; the next RunOrQueue, TryRun or Drain call runs the queue on.
 
+#include <cstddef>
 #include <deque>
 #include <functional>
 
