@@ -335,4 +335,89 @@ TEST_F(TreeFixture, PaintAsksTextPerVisibleCellAndLetsTheHandlerColourIt)
   EXPECT_TRUE(HasRed(20));
 }
 
+TEST_F(TreeFixture, HeaderColumnsMoveOnlyWithTheDragOption)
+{
+  Build(1, true);
+  TVTHeader& H = Tree->Header();
+  H.AddColumn().SetWidth(60);
+  EXPECT_FALSE(H.View()->sectionsMovable());
+  H.SetOptions(H.Options() | hoDrag);
+  ASSERT_TRUE(H.View()->sectionsMovable());
+  // The header view is where the user drags a caption to another place.
+  H.View()->moveSection(0, 2);
+  EXPECT_EQ(H.DisplayOrder(), (std::vector<TColumnIndex>{1, 2, 0}));
+  EXPECT_EQ(H.Column(0).Position(), 2u);
+  EXPECT_EQ(H.Column(1).Left(), 0);
+  EXPECT_EQ(H.Column(0).Left(), 80 + 60);
+  // Setting a position in code moves the view's section along.
+  H.Column(0).SetPosition(0);
+  EXPECT_EQ(H.View()->visualIndex(0), 0);
+  EXPECT_EQ(H.DisplayOrder(), (std::vector<TColumnIndex>{0, 1, 2}));
+}
+
+TEST_F(TreeFixture, DoubleClickOnADividerFitsTheColumnToItsTexts)
+{
+  Build(3, true);
+  TVTHeader& H = Tree->Header();
+  H.Column(0).SetWidth(200);
+  H.Column(1).SetMinWidth(10);
+  H.SetOptions(H.Options() | hoDblClickResize);
+  const int32_t Widest = Tree->fontMetrics().horizontalAdvance(QStringLiteral("row 0 col 0"));
+  // The divider at the right edge of column 0.
+  QTest::mouseDClick(H.View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(199, 10));
+  EXPECT_LT(H.Column(0).Width(), 200);
+  EXPECT_GE(H.Column(0).Width(), Widest);
+  // Never below the minimum width, and not at all without the option.
+  H.Column(0).SetMinWidth(190);
+  H.Column(0).SetWidth(200);
+  QTest::mouseDClick(H.View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(199, 10));
+  EXPECT_EQ(H.Column(0).Width(), 190);
+  H.Column(0).SetWidth(200);
+  H.SetOptions(H.Options() & ~hoDblClickResize);
+  QTest::mouseDClick(H.View()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(199, 10));
+  EXPECT_EQ(H.Column(0).Width(), 200);
+}
+
+TEST_F(TreeFixture, HeaderFontHeightAndFlatStyle)
+{
+  Build(2, true);
+  TVTHeader& H = Tree->Header();
+  QFont Small = Tree->font();
+  Small.setPixelSize(11);
+  QFont Large = Tree->font();
+  Large.setPixelSize(19);
+  Tree->setFont(Large);
+  H.SetFont(Small);
+  H.SetDefaultHeight(25);
+  EXPECT_EQ(H.DefaultHeight(), 25);
+  EXPECT_EQ(H.Height(), 25);
+  EXPECT_EQ(H.View()->height(), 25);
+  EXPECT_EQ(View()->geometry().top(), 25);
+  EXPECT_EQ(H.Font().pixelSize(), 11);
+  EXPECT_EQ(Tree->font().pixelSize(), 19);
+
+  // Flat buttons: the header's face is one plain colour, without a raised bevel's light edge.
+  H.SetStyle(hsFlatButtons);
+  EXPECT_EQ(H.Style(), hsFlatButtons);
+  const QImage Flat = H.View()->grab().toImage();
+  const QColor Face = Tree->palette().color(QPalette::Button);
+  EXPECT_EQ(QColor(Flat.pixel(60, 1)), Face);
+  EXPECT_EQ(QColor(Flat.pixel(60, H.Height() - 3)), Face);
+}
+
+TEST_F(TreeFixture, GridLinesCanBeSwitchedOff)
+{
+  Build(2);
+  auto LinePixel = [&] {
+    const QImage Shot = View()->grab().toImage();
+    return QColor(Shot.pixel(100, 19)); // the last pixel row of row 0, away from its text
+  };
+  const QColor Base = Tree->palette().color(QPalette::Base);
+  EXPECT_NE(LinePixel(), Base);
+  Tree->SetShowHorzGridLines(false);
+  Tree->SetShowVertGridLines(false);
+  EXPECT_EQ(LinePixel(), Base);
+  EXPECT_EQ(QColor(View()->grab().toImage().pixel(119, 5)), Base);
+}
+
 } // namespace
