@@ -213,22 +213,22 @@ void TfrmVantorMain::SetUpForm()
 
 void TfrmVantorMain::ConnectEvents()
 {
-  connect(btnConnect, &QPushButton::clicked, this, GuardedAfterStartup(&TfrmVantorMain::btnConnectClick, btnConnect));
-  connect(btnDisconnect, &QPushButton::clicked, this, Guarded(&TfrmVantorMain::btnDisconnectClick, btnDisconnect));
+  connect(btnConnect, &QPushButton::clicked, this, GuardedClick(&TfrmVantorMain::btnConnectClick, btnConnect, true));
+  connect(btnDisconnect, &QPushButton::clicked, this, GuardedClick(&TfrmVantorMain::btnDisconnectClick, btnDisconnect));
   cmbCOMPort->OnDropDown = Guarded(&TfrmVantorMain::cmbCOMPortDropDown, cmbCOMPort);
   connect(bitbtnSetLED_YELLOW, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::bitbtnSetLED_YELLOWClick, bitbtnSetLED_YELLOW));
+          GuardedClick(&TfrmVantorMain::bitbtnSetLED_YELLOWClick, bitbtnSetLED_YELLOW));
   connect(bitbtnSetLED_ORANGE, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::bitbtnSetLED_ORANGEClick, bitbtnSetLED_ORANGE));
+          GuardedClick(&TfrmVantorMain::bitbtnSetLED_ORANGEClick, bitbtnSetLED_ORANGE));
   connect(bitbtnSetLED_GREEN, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::bitbtnSetLED_GREENClick, bitbtnSetLED_GREEN));
+          GuardedClick(&TfrmVantorMain::bitbtnSetLED_GREENClick, bitbtnSetLED_GREEN));
   connect(bitbtnSetLED_RED, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::bitbtnSetLED_REDClick, bitbtnSetLED_RED));
+          GuardedClick(&TfrmVantorMain::bitbtnSetLED_REDClick, bitbtnSetLED_RED));
   connect(spdbtnFreqMenu, &QToolButton::clicked, this,
           GuardedAfterStartup(&TfrmVantorMain::spdbtnFreqMenuClick, spdbtnFreqMenu));
   connect(trbSampleCount, &QSlider::valueChanged, this, Guarded(&TfrmVantorMain::trbSampleCountChange, trbSampleCount));
   connect(btnReadLogicScope, &QPushButton::clicked, this,
-          GuardedAfterStartup(&TfrmVantorMain::btnReadLogicScopeClick, btnReadLogicScope));
+          GuardedClick(&TfrmVantorMain::btnReadLogicScopeClick, btnReadLogicScope, true));
   connect(btnZoomIn, &QPushButton::clicked, this, Guarded(&TfrmVantorMain::btnZoomInClick, btnZoomIn));
   connect(btnZoomOut, &QPushButton::clicked, this, Guarded(&TfrmVantorMain::btnZoomOutClick, btnZoomOut));
   connect(chkReadLogicScopeInLoop, &QCheckBox::toggled, this,
@@ -236,24 +236,24 @@ void TfrmVantorMain::ConnectEvents()
   connect(spdbtnCommandMenu, &QToolButton::clicked, this,
           GuardedAfterStartup(&TfrmVantorMain::spdbtnCommandMenuClick, spdbtnCommandMenu));
   connect(btnSendManualCommand, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::btnSendManualCommandClick, btnSendManualCommand));
+          GuardedClick(&TfrmVantorMain::btnSendManualCommandClick, btnSendManualCommand));
   connect(btnFlushInputBuffer, &QPushButton::clicked, this,
           Guarded(&TfrmVantorMain::btnFlushInputBufferClick, btnFlushInputBuffer));
-  connect(btnReadDVM, &QPushButton::clicked, this, GuardedAfterStartup(&TfrmVantorMain::btnReadDVMClick, btnReadDVM));
+  connect(btnReadDVM, &QPushButton::clicked, this, GuardedClick(&TfrmVantorMain::btnReadDVMClick, btnReadDVM, true));
   connect(chkReadDVMInLoop, &QCheckBox::toggled, this,
           Guarded(&TfrmVantorMain::chkReadDVMInLoopClick, chkReadDVMInLoop));
   connect(btnSetResponseFormatToJSON, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::btnSetResponseFormatToJSONClick, btnSetResponseFormatToJSON));
+          GuardedClick(&TfrmVantorMain::btnSetResponseFormatToJSONClick, btnSetResponseFormatToJSON));
   connect(btnSetResponseFormatToBIN, &QPushButton::clicked, this,
-          Guarded(&TfrmVantorMain::btnSetResponseFormatToBINClick, btnSetResponseFormatToBIN));
+          GuardedClick(&TfrmVantorMain::btnSetResponseFormatToBINClick, btnSetResponseFormatToBIN));
   tmrStartup->OnTimer = Guarded(&TfrmVantorMain::tmrStartupTimer, tmrStartup);
   connect(GenericCommandItem1, &QAction::triggered, this,
           Guarded(&TfrmVantorMain::GenericCommandItem1Click, GenericCommandItem1));
   connect(GenericFreqItem1, &QAction::triggered, this,
           Guarded(&TfrmVantorMain::GenericFreqItem1Click, GenericFreqItem1));
-  tmrReadDVM->OnTimer = Guarded(&TfrmVantorMain::tmrReadDVMTimer, tmrReadDVM);
+  tmrReadDVM->OnTimer = GuardedTick(&TfrmVantorMain::tmrReadDVMTimer, tmrReadDVM);
   connect(ResetZoom1, &QAction::triggered, this, Guarded(&TfrmVantorMain::ResetZoom1Click, ResetZoom1));
-  tmrReadScope->OnTimer = Guarded(&TfrmVantorMain::tmrReadScopeTimer, tmrReadScope);
+  tmrReadScope->OnTimer = GuardedTick(&TfrmVantorMain::tmrReadScopeTimer, tmrReadScope);
 }
 
 void TfrmVantorMain::ShowException(const std::string& Text) noexcept
@@ -394,6 +394,14 @@ void TfrmVantorMain::FormClose(QObject* /*Sender*/)
 {
   tmrReadDVM->SetEnabled(false);
   tmrReadScope->SetEnabled(false);
+  // A running exchange ends at its next turn and the clicks queued behind it are dropped; its
+  // handler finishes first, so the settings saved afterwards keep what it changed.
+  FClosing = true;
+  FExchangeGate.DropQueue();
+  if (FExchangeGate.Busy()) {
+    FSaveWhenIdle = true;
+    return;
+  }
   try {
     SaveSettings();
   } catch (...) {

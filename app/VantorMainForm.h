@@ -18,6 +18,15 @@
 // (Guarded): an exception that leaves the handler is shown in a modal error box with the
 // exception's text and the application's title, and the event loop goes on. Message boxes go
 // through platform/MessageBox, so tests answer them.
+//
+// One exchange at a time. SendCommand lets events run while it waits for a reply, so clicks and
+// ticks arrive in the middle of an exchange. Every handler that can touch the port runs through
+// the window's exchange gate (board/ExchangeGate.h): a click through GuardedClick (during a
+// running handler it is queued and runs, in arrival order, right after that handler has
+// returned), a read-loop tick through GuardedTick (skipped during a running handler, except that
+// with the port closed it still runs, so the loop reaches its port test and ends with its one
+// box). A new handler that touches the port is wired the same way in ConnectEvents, makes the
+// port test (CheckCOMPortOpen) first and reaches the port only through SendCommand.
 
 #include <array>
 #include <cstdint>
@@ -29,6 +38,8 @@
 
 #include <QWidget>
 
+#include "board/CommandExchange.h"
+#include "board/ExchangeGate.h"
 #include "platform/VirtualTree.h"
 #include "waveforms/WaveformUtils.h"
 
@@ -200,6 +211,15 @@ private:
   // Set once the start-up tick has ended (finished or stopped by an exception); until then
   // Connect, the menus and the read buttons ignore clicks.
   bool FStartupTickDone = false;
+  // Set when LoadSettings has run to its end in this run: only then may the close save, so a
+  // failed or skipped start-up never writes the design values over the user's file.
+  bool FSettingsLoaded = false;
+  // Set by FormClose: a running exchange ends at its next turn, no box is shown any more.
+  bool FClosing = false;
+  // FormClose came during a running handler: the settings are saved once it has returned.
+  bool FSaveWhenIdle = false;
+  // One exchange at a time (see the header comment); actions run inside the boundary.
+  TExchangeGate FExchangeGate{[this](const TExchangeGate::TAction& Action) { RunGuarded(Action); }};
 
   // --- lifecycle
   void SetUpForm();
@@ -227,10 +247,20 @@ private:
   void AddFreqMenuItem(const std::string& Caption, TPopupMenu* Parent);
 
   // --- exchange and log
-  void SendCommand(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes, std::string& Reply);
+  // One exchange on FCOMPortHandle (board/CommandExchange.h): pending events run on every turn
+  // of the wait, the wait ends at its next turn once the window is closing, and a serial step
+  // that fails on a port still open (a lost device) is shown through ShowStatusMsg with the
+  // step's name as hint. The caller has made the port test; Reply is replaced.
+  void SendCommand(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes, std::string& Reply,
+                   TReplyCompletion Completion = rcStableCount);
   bool CheckCOMPortOpen();
   void ShowCOMPortClosedMessage();
+  // A time-stamped log line: "(hh:mm:ss)  " + Msg, the bytes shown by board/ReplyText.h's
+  // ReplyToLogText (one line whatever they hold).
   void AddToLog(const std::string& Msg);
+  // A log line without a time stamp (the blank line closing an exchange is AddLogLine("")).
+  // Every line goes through here: the view follows the end only when it stood at the end.
+  void AddLogLine(const std::string& Line);
   void SendGetProductCommand();
   void SendManualCommand(const std::string& Cmd);
 
@@ -260,6 +290,8 @@ private:
 
   // --- LEDs
   bool SendLEDCommand(const std::string& Colour, uint8_t PinNumber);
+  // One LED button: sends Box's pin for Colour and shows its item in Info once sent.
+  void SetLEDFromBox(const std::string& Colour, TComboBox* Box, TLabel* Info);
   void ResetLEDInfoLabels();
 
   // --- the exception boundary
@@ -292,6 +324,25 @@ private:
         RunGuarded([&] { (this->*Handler)(Sender); });
     };
   }
+  // A click on a control whose handler can touch the port: through the exchange gate, queued
+  // while another handler runs. AfterStartup: ignored until the start-up tick has ended.
+  auto GuardedClick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender, bool AfterStartup = false)
+  {
+    return [this, Handler, Sender, AfterStartup](auto&&...) {
+      if (!AfterStartup || FStartupTickDone)
+        RunClick([this, Handler, Sender] { (this->*Handler)(Sender); });
+    };
+  }
+  // A read-loop tick: through the exchange gate, skipped while another handler runs unless the
+  // port is closed.
+  auto GuardedTick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  {
+    return [this, Handler, Sender](auto&&...) { RunTick([this, Handler, Sender] { (this->*Handler)(Sender); }); };
+  }
+  void RunClick(TExchangeGate::TAction Action) noexcept;
+  void RunTick(const TExchangeGate::TAction& Action) noexcept;
+  // After a gated handler: the settings save that a close during it put off.
+  void SaveSettingsWhenIdle() noexcept;
   void ConnectEvents();
 
   std::unique_ptr<Ui::frmVantorMain> ui;

@@ -2,14 +2,37 @@
 
 #include "app/VantorMainForm.h"
 
+#include <algorithm>
+#include <chrono>
+#include <initializer_list>
+#include <thread>
 #include <utility>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
 
+#include "board/BoardCommands.h"
+#include "platform/Buttons.h"
 #include "platform/ComboBox.h"
+#include "platform/Label.h"
+#include "platform/SysErrorMessage.h"
 #include "serial/SimpleCOM.h"
 
 namespace {
+
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor ConnectedGreen = 0x006800;
+constexpr const char* COMStatusHint = "Status is updated on connect/disconnect.";
+// The drain after an open reads at most this much at once.
+constexpr int32_t DrainBufferSize = 20000;
+
+// The platform's window text colour.
+TColor WindowTextColor()
+{
+  const QColor C = QApplication::palette().color(QPalette::WindowText);
+  return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16));
+}
 
 TfrmVantorMain::TPortNamesSource& PortNamesSource()
 {
@@ -49,19 +72,105 @@ void TfrmVantorMain::cmbCOMPortDropDown(QObject* /*Sender*/) { RefreshCOMPortLis
 
 std::string TfrmVantorMain::GetSelectedCOMPort() { return cmbCOMPort->Item(cmbCOMPort->ItemIndex()); }
 
-// Connecting, the handshake and disconnecting arrive with the board-exchange work.
-void TfrmVantorMain::btnConnectClick(QObject* /*Sender*/) {}
+void TfrmVantorMain::btnConnectClick(QObject* /*Sender*/)
+{
+  FCOMPortName = GetSelectedCOMPort();
+  if (FCOMPortName.empty()) {
+    ShowStatusMsg("No COM is selected.", "");
+    return;
+  }
+  FCOMPortHandle = COMOpen(FCOMPortName, 115200, 4096, 4096);
+  if (FCOMPortHandle > 0) {
+    AfterConnect();
+    return;
+  }
+  try {
+    ShowStatusMsg(SysErrorMessage(COMGetLastError(FCOMPortName)), COMGetLastErrorText(FCOMPortName));
+  } catch (...) {
+    // The message is only a courtesy: a failure to show it changes nothing.
+  }
+}
 
-void TfrmVantorMain::AfterConnect() {}
+void TfrmVantorMain::AfterConnect()
+{
+  lblCOMStatus->SetFontColor(ConnectedGreen);
+  lblCOMStatus->SetCaption("Status: Connected");
+  lblCOMStatus->setToolTip(QString::fromLatin1(COMStatusHint));
+  ResetStatusMsg();
+  btnConnect->setEnabled(false);
+  btnDisconnect->setEnabled(true);
+  cmbCOMPort->setEnabled(false);
+  // The pauses below let no events run: paint the new state now, so it shows during them.
+  repaint();
 
-void TfrmVantorMain::ReadAllAvailable(int32_t /*Handle*/, std::string& Data) { Data.clear(); }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::string Data;
+  ReadAllAvailable(FCOMPortHandle, Data);
+  AddToLog(Data);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SendGetProductCommand();
+  ResetLEDInfoLabels();
+  if (FResponseFormat == rfBIN)
+    SendSetOutputCommand("BIN");
+  for (QWidget* Control :
+       std::initializer_list<QWidget*>{btnSetResponseFormatToJSON, btnSetResponseFormatToBIN, bitbtnSetLED_YELLOW,
+                                       bitbtnSetLED_ORANGE, bitbtnSetLED_GREEN, bitbtnSetLED_RED, btnReadLogicScope,
+                                       btnSendManualCommand, btnFlushInputBuffer, btnReadDVM})
+    Control->setEnabled(true);
+}
 
-void TfrmVantorMain::btnDisconnectClick(QObject* /*Sender*/) {}
+void TfrmVantorMain::ReadAllAvailable(int32_t Handle, std::string& Data)
+{
+  const int32_t n = COMBytesAvailable(Handle);
+  if (n == -1) {
+    Data = SysErrorMessage(COMGetLastError(FCOMPortName)) + "  " + COMGetLastErrorText(FCOMPortName);
+    return;
+  }
+  // One read of what was counted, never more than the drain's buffer; the rest stays queued.
+  std::string Buffer(DrainBufferSize, '\0');
+  const int32_t Read = COMRead(Handle, Buffer.data(), std::min(n, DrainBufferSize));
+  Buffer.resize(static_cast<std::size_t>(std::max(Read, 0)));
+  Data = std::move(Buffer);
+}
 
-void TfrmVantorMain::DisconnectCOMPort() {}
+void TfrmVantorMain::btnDisconnectClick(QObject* /*Sender*/) { DisconnectCOMPort(); }
 
-void TfrmVantorMain::ShowStatusMsg(const std::string& /*Msg*/, const std::string& /*Hint*/) {}
+void TfrmVantorMain::DisconnectCOMPort()
+{
+  COMClose(FCOMPortName);
+  try {
+    // The close forgot the port's entry, so this is the text of 0: "Success".
+    lblCOMStatus->setToolTip(QString::fromStdString(SysErrorMessage(COMGetLastError(FCOMPortName))));
+  } catch (...) {
+    // Only the hint is lost.
+  }
+  lblCOMStatus->SetFontColor(clMaroon);
+  lblCOMStatus->SetCaption("Status: Disconnected");
+  ResetStatusMsg();
+  btnConnect->setEnabled(true);
+  btnDisconnect->setEnabled(false);
+  cmbCOMPort->setEnabled(true);
+  btnReadLogicScope->setEnabled(false);
+}
 
-void TfrmVantorMain::ResetStatusMsg() {}
+void TfrmVantorMain::ShowStatusMsg(const std::string& Msg, const std::string& Hint)
+{
+  lblStatusMsg->SetCaption("Msg: " + Msg);
+  lblStatusMsg->SetFontColor(clMaroon);
+  lblStatusMsg->SetFontBold(true);
+  std::string FullHint = Hint;
+  if (Msg == "Permission denied")
+    FullHint += "\r\nType this into a terminal, then relogin: \r\nsudo usermod -a -G dialout $USER";
+  lblStatusMsg->setToolTip(QString::fromStdString(FullHint));
+}
 
+void TfrmVantorMain::ResetStatusMsg()
+{
+  lblStatusMsg->SetCaption("Msg");
+  lblStatusMsg->SetFontColor(WindowTextColor());
+  lblStatusMsg->SetFontBold(false);
+}
+
+// The button stays as designed: the serial layer offers no flush, and the handshake's drain is
+// the only one. A click does nothing.
 void TfrmVantorMain::btnFlushInputBufferClick(QObject* /*Sender*/) {}

@@ -1,30 +1,126 @@
-// The window's one road to the board: the send routine, the port test, the time-stamped log and
-// typed commands.
+// The window's one road to the board: the send routine, the port test, the time-stamped log,
+// typed commands, and the gate that keeps one exchange at a time.
 
 #include "app/VantorMainForm.h"
 
+#include <utility>
+
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTime>
+
+#include "board/BoardCommands.h"
+#include "board/ReplyText.h"
+#include "platform/LabeledEdit.h"
+#include "platform/MessageBox.h"
+#include "platform/SysErrorMessage.h"
+#include "serial/SimpleCOM.h"
+
+void TfrmVantorMain::RunClick(TExchangeGate::TAction Action) noexcept
+{
+  if (FClosing)
+    return;
+  RunGuarded([&] { FExchangeGate.RunOrQueue(std::move(Action)); });
+  SaveSettingsWhenIdle();
+}
+
+void TfrmVantorMain::RunTick(const TExchangeGate::TAction& Action) noexcept
+{
+  RunGuarded([&] {
+    // With the port closed a tick cannot start an exchange: it reaches its port test, which ends
+    // the loop with its box, also while another handler runs.
+    if (!FExchangeGate.TryRun(Action) && !COMIsHandleOpen(FCOMPortHandle))
+      Action();
+  });
+  SaveSettingsWhenIdle();
+}
+
+void TfrmVantorMain::SaveSettingsWhenIdle() noexcept
+{
+  if (!FSaveWhenIdle || FExchangeGate.Busy())
+    return;
+  FSaveWhenIdle = false;
+  try {
+    SaveSettings();
+  } catch (...) {
+    // As at any close: the window closes, the settings file keeps what it held.
+  }
+}
+
+void TfrmVantorMain::AddLogLine(const std::string& Line)
+{
+  // Follow the end only when the view stood at the end; otherwise the user's place stays.
+  QScrollBar* Vertical = memLog->verticalScrollBar();
+  QScrollBar* Horizontal = memLog->horizontalScrollBar();
+  const bool AtEnd = Vertical->value() >= Vertical->maximum();
+  const int32_t Top = Vertical->value();
+  const int32_t Left = Horizontal->value();
+  memLog->appendPlainText(QString::fromStdString(ReplyToLogText(Line)));
+  Vertical->setValue(AtEnd ? Vertical->maximum() : Top);
+  Horizontal->setValue(Left);
+}
 
 void TfrmVantorMain::AddToLog(const std::string& Msg)
 {
-  const std::string Time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss")).toStdString();
-  memLog->appendPlainText(QString::fromStdString("(" + Time + ")  " + Msg));
+  // The C locale's digits, 24-hour clock: hh:nn:ss.
+  const std::string Time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
+  AddLogLine("(" + Time + ")  " + Msg);
 }
 
-// The exchange itself arrives with the board-exchange work; until then nothing is sent.
-void TfrmVantorMain::SendCommand(const std::string& /*Cmd*/, int32_t /*TimeoutMs*/, int32_t /*MinBytes*/,
-                                 std::string& Reply)
+void TfrmVantorMain::SendCommand(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes, std::string& Reply,
+                                 TReplyCompletion Completion)
 {
-  Reply.clear();
+  TExchangeHooks Hooks;
+  Hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+  Hooks.Cancelled = [this] { return FClosing; };
+  const TExchangeResult Result = ExchangeCommand(FCOMPortHandle, Cmd, TimeoutMs, MinBytes, Reply, Hooks, Completion);
+  // A device lost while connected: say so, naming the step; the exchange itself goes on as it
+  // would have.
+  if (Result.FailedStep != esNone)
+    ShowStatusMsg(SysErrorMessage(Result.ErrorCode), ExchangeStepName(Result.FailedStep));
 }
 
-bool TfrmVantorMain::CheckCOMPortOpen() { return false; }
+bool TfrmVantorMain::CheckCOMPortOpen()
+{
+  if (COMIsHandleOpen(FCOMPortHandle))
+    return true;
+  ShowCOMPortClosedMessage();
+  return false;
+}
 
-void TfrmVantorMain::ShowCOMPortClosedMessage() {}
+void TfrmVantorMain::ShowCOMPortClosedMessage()
+{
+  // Once the window is closing, no box may appear any more.
+  if (FClosing)
+    return;
+  ShowMessageBox(this, "Please open the COM port first.", windowTitle().toStdString(), MB_ICONERROR | MB_OK);
+}
 
-void TfrmVantorMain::SendGetProductCommand() {}
+void TfrmVantorMain::SendGetProductCommand()
+{
+  if (!CheckCOMPortOpen())
+    return;
+  std::string Reply;
+  SendCommand(GetProductCommand(), TenMsModeTimeoutMs, TenMsModeMinBytes, Reply);
+  AddToLog(Reply);
+}
 
-void TfrmVantorMain::btnSendManualCommandClick(QObject* /*Sender*/) {}
+void TfrmVantorMain::btnSendManualCommandClick(QObject* /*Sender*/) { SendManualCommand(lbeManualCommands->Text()); }
 
-void TfrmVantorMain::SendManualCommand(const std::string& /*Cmd*/) {}
+void TfrmVantorMain::SendManualCommand(const std::string& Cmd)
+{
+  if (!CheckCOMPortOpen())
+    return;
+  std::string Reply;
+  SendCommand(Cmd, ManualCommandTimeoutMs, ManualCommandMinBytes, Reply);
+  AddToLog(Reply);
+  if (FResponseFormat == rfBIN)
+    AddToLog(BytesToHexStr(Reply));
+  AddLogLine("");
+  // The format follows the typed text after the logging, so the reply shows in the old format.
+  if (const std::optional<int32_t> Format = ResponseFormatOfCommand(Cmd)) {
+    FResponseFormat = *Format;
+    UpdateResponseFormatControls();
+  }
+}

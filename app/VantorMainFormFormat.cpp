@@ -2,17 +2,74 @@
 
 #include "app/VantorMainForm.h"
 
-// The format commands and controls arrive with the board-exchange work.
-void TfrmVantorMain::btnSetResponseFormatToBINClick(QObject* /*Sender*/) {}
+#include <QCheckBox>
+#include <QSlider>
 
-void TfrmVantorMain::btnSetResponseFormatToJSONClick(QObject* /*Sender*/) {}
+#include "board/BoardCommands.h"
+#include "platform/Label.h"
 
-void TfrmVantorMain::SendSetOutputCommand(const std::string& /*OutputFormat*/) {}
+void TfrmVantorMain::btnSetResponseFormatToBINClick(QObject* /*Sender*/)
+{
+  SendSetOutputCommand("BIN");
+  UpdateResponseFormatControls();
+}
 
-void TfrmVantorMain::UpdateResponseFormatControls() {}
+void TfrmVantorMain::btnSetResponseFormatToJSONClick(QObject* /*Sender*/)
+{
+  SendSetOutputCommand("JSON");
+  UpdateResponseFormatControls();
+}
 
-void TfrmVantorMain::trbSampleCountChange(QObject* /*Sender*/) {}
+void TfrmVantorMain::SendSetOutputCommand(const std::string& OutputFormat)
+{
+  if (!CheckCOMPortOpen())
+    return;
+  std::string Reply;
+  SendCommand(SetOutputCommand(OutputFormat), SetOutputTimeoutMs, SetOutputMinBytes, Reply);
+  AddToLog(Reply);
+  // The reply plays no part: the number follows the word asked for.
+  if (const std::optional<int32_t> Format = ResponseFormatOfWord(OutputFormat))
+    FResponseFormat = *Format;
+}
 
-void TfrmVantorMain::UpdateSampleCountLabel() {}
+void TfrmVantorMain::UpdateResponseFormatControls()
+{
+  switch (FResponseFormat) {
+  case rfJSON:
+    trbSampleCount->setMaximum(100);
+    lblResponseFormat->SetCaption("Response Format: JSON");
+    break;
+  case rfBIN:
+    trbSampleCount->setMaximum(255);
+    lblResponseFormat->SetCaption("Response Format: BIN");
+    // Back from JSON (held to 100) to the count last chosen in BIN.
+    if (trbSampleCount->value() == 100 && FBinSampleCount > 100)
+      trbSampleCount->setValue(FBinSampleCount);
+    break;
+  case rfXTERM:
+    lblResponseFormat->SetCaption("Response Format: XTERM");
+    break;
+  case rfANSI:
+    lblResponseFormat->SetCaption("Response Format: ANSI");
+    break;
+  default:
+    trbSampleCount->setMaximum(1000);
+    if (chkLimitMaxTo255->isChecked())
+      trbSampleCount->setMaximum(255);
+    break;
+  }
+}
 
-void TfrmVantorMain::rdgrpResponseFormatClick(QObject* /*Sender*/) {}
+void TfrmVantorMain::trbSampleCountChange(QObject* /*Sender*/)
+{
+  UpdateSampleCountLabel();
+  if (FResponseFormat == rfBIN)
+    FBinSampleCount = trbSampleCount->value();
+}
+
+void TfrmVantorMain::UpdateSampleCountLabel()
+{
+  lblLSSampleCount->SetCaption("Sample count: " + std::to_string(trbSampleCount->value()));
+}
+
+void TfrmVantorMain::rdgrpResponseFormatClick(QObject* /*Sender*/) { UpdateResponseFormatControls(); }

@@ -2,15 +2,62 @@
 
 #include "app/VantorMainForm.h"
 
-// The LED commands arrive with the board-exchange work.
-void TfrmVantorMain::bitbtnSetLED_YELLOWClick(QObject* /*Sender*/) {}
+#include "board/BoardCommands.h"
+#include "platform/ComboBox.h"
+#include "platform/Label.h"
 
-void TfrmVantorMain::bitbtnSetLED_ORANGEClick(QObject* /*Sender*/) {}
+namespace {
 
-void TfrmVantorMain::bitbtnSetLED_GREENClick(QObject* /*Sender*/) {}
+// A combo box with no item selected (a stored index of -1) names no pin: its button sends
+// nothing and changes nothing.
+bool PinOf(const TComboBox& Box, uint8_t& PinNumber)
+{
+  if (Box.ItemIndex() < 0)
+    return false;
+  PinNumber = static_cast<uint8_t>(Box.ItemIndex());
+  return true;
+}
 
-void TfrmVantorMain::bitbtnSetLED_REDClick(QObject* /*Sender*/) {}
+} // namespace
 
-bool TfrmVantorMain::SendLEDCommand(const std::string& /*Colour*/, uint8_t /*PinNumber*/) { return false; }
+void TfrmVantorMain::bitbtnSetLED_YELLOWClick(QObject* /*Sender*/)
+{
+  SetLEDFromBox("YELLOW", cmbYellowLED, lblYellowLEDInfo);
+}
 
-void TfrmVantorMain::ResetLEDInfoLabels() {}
+void TfrmVantorMain::bitbtnSetLED_ORANGEClick(QObject* /*Sender*/)
+{
+  SetLEDFromBox("ORANGE", cmbOrangeLED, lblOrangeLEDInfo);
+}
+
+void TfrmVantorMain::bitbtnSetLED_GREENClick(QObject* /*Sender*/)
+{
+  SetLEDFromBox("GREEN", cmbGreenLED, lblGreenLEDInfo);
+}
+
+void TfrmVantorMain::bitbtnSetLED_REDClick(QObject* /*Sender*/) { SetLEDFromBox("RED", cmbRedLED, lblRedLEDInfo); }
+
+void TfrmVantorMain::SetLEDFromBox(const std::string& Colour, TComboBox* Box, TLabel* Info)
+{
+  uint8_t PinNumber = 0;
+  if (!PinOf(*Box, PinNumber))
+    return;
+  if (SendLEDCommand(Colour, PinNumber))
+    Info->SetCaption(Box->Item(PinNumber));
+}
+
+bool TfrmVantorMain::SendLEDCommand(const std::string& Colour, uint8_t PinNumber)
+{
+  if (!CheckCOMPortOpen())
+    return false;
+  std::string Reply;
+  SendCommand(LEDCommand(Colour, PinNumber), TenMsModeTimeoutMs, TenMsModeMinBytes, Reply);
+  AddToLog(Reply);
+  return true;
+}
+
+void TfrmVantorMain::ResetLEDInfoLabels()
+{
+  for (TLabel* Info : {lblYellowLEDInfo, lblOrangeLEDInfo, lblGreenLEDInfo, lblRedLEDInfo})
+    Info->SetCaption("Unassigned");
+}

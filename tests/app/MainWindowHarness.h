@@ -38,6 +38,15 @@ public:
   static void AddToLog(TfrmVantorMain& F, const std::string& Msg) { F.AddToLog(Msg); }
   static void RefreshCOMPortList(TfrmVantorMain& F) { F.RefreshCOMPortList(); }
   static std::string GetSelectedCOMPort(TfrmVantorMain& F) { return F.GetSelectedCOMPort(); }
+  static void SendCommand(TfrmVantorMain& F, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
+                          std::string& Reply)
+  {
+    F.SendCommand(Cmd, TimeoutMs, MinBytes, Reply);
+  }
+  static bool CheckCOMPortOpen(TfrmVantorMain& F) { return F.CheckCOMPortOpen(); }
+  static TExchangeGate& ExchangeGate(TfrmVantorMain& F) { return F.FExchangeGate; }
+  static void LoadSettings(TfrmVantorMain& F) { F.LoadSettings(); }
+  static void SaveSettings(TfrmVantorMain& F) { F.SaveSettings(); }
 };
 using TAccess = TfrmVantorMainTestAccess;
 
