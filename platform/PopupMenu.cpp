@@ -19,10 +19,12 @@ void TPopupMenu::AttachTo(QWidget* Control)
 QAction* TPopupMenu::AddItem(const std::string& Caption)
 {
   auto* Item = new QAction(this);
-  Item->setText(QString::fromStdString(Caption));
   Item->setIconVisibleInMenu(false);
+  // A separator shows as a bare line: some styles would print its text beside the line.
   if (Caption == "-")
     Item->setSeparator(true);
+  else
+    Item->setText(QString::fromStdString(Caption));
   addAction(Item);
   return Item;
 }
@@ -44,4 +46,9 @@ QAction* TPopupMenu::Item(int32_t Index) const
   return Items[Index];
 }
 
-std::string TPopupMenu::Caption(const QAction* Item) { return Item ? Item->text().toStdString() : std::string(); }
+std::string TPopupMenu::Caption(const QAction* Item)
+{
+  if (!Item)
+    return {};
+  return Item->isSeparator() ? std::string("-") : Item->text().toStdString();
+}

@@ -26,6 +26,6 @@ public:
   void ClearItems();
   int32_t ItemCount() const { return static_cast<int32_t>(actions().size()); }
   QAction* Item(int32_t Index) const;
-  // The caption of an entry as it was given.
+  // The caption of an entry as it was given ("-" for a separator).
   static std::string Caption(const QAction* Item);
 };

@@ -2,19 +2,39 @@
 
 #include "platform/StatusBar.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 TStatusBar::TStatusBar(QWidget* Parent) : QStatusBar(Parent) { setSizeGripEnabled(false); }
 
 int32_t TStatusBar::AddPanel(int32_t Width)
 {
+  // Placed by hand, not by the bar's layout, which would squeeze panels that do not fit.
   auto* Label = new QLabel(this);
-  Label->setFixedWidth(Width);
+  Label->resize(std::max(Width, 0), height());
   Label->setFrameShape(QFrame::StyledPanel);
   Label->setFrameShadow(QFrame::Sunken);
-  addWidget(Label);
+  Label->setIndent(2);
+  Label->show();
   FPanels.push_back(Label);
+  PlacePanels();
   return PanelCount() - 1;
+}
+
+void TStatusBar::PlacePanels()
+{
+  int32_t X = 0;
+  for (QLabel* Panel : FPanels) {
+    Panel->setGeometry(X, 0, Panel->width(), height());
+    X += Panel->width();
+  }
+}
+
+void TStatusBar::resizeEvent(QResizeEvent* Event)
+{
+  QStatusBar::resizeEvent(Event);
+  PlacePanels();
 }
 
 void TStatusBar::SetPanelText(int32_t Panel, const std::string& Text)

@@ -1,5 +1,7 @@
 #pragma once
-// A status bar of fixed-width text panels addressed by number.
+// A status bar of fixed-width text panels addressed by number. The panels stand side by side
+// from the bar's left edge, each exactly as wide as given, over the bar's whole height; panels
+// beyond the bar's right edge are cut off there, as the bar never widens its window.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +25,11 @@ public:
   // Width of a panel in pixels, 0 for numbers outside the panels.
   int32_t PanelWidth(int32_t Panel) const;
 
+protected:
+  void resizeEvent(QResizeEvent* Event) override;
+
 private:
+  void PlacePanels();
+
   std::vector<QLabel*> FPanels;
 };

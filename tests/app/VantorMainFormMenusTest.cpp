@@ -17,7 +17,7 @@ std::vector<std::string> CaptionsOf(const TPopupMenu& Menu)
 {
   std::vector<std::string> Captions;
   for (int32_t I = 0; I < Menu.ItemCount(); ++I)
-    Captions.push_back(Menu.Item(I)->isSeparator() ? "-" : TPopupMenu::Caption(Menu.Item(I)));
+    Captions.push_back(TPopupMenu::Caption(Menu.Item(I)) + (Menu.Item(I)->isSeparator() ? " (line)" : ""));
   return Captions;
 }
 
@@ -40,7 +40,7 @@ TEST(MainFormMenusTest, BothMenusHoldTheirEntriesAfterStartup)
                                                                      "LS NUMSMP=255 FREQ=10K;",
                                                                      "DVM;",
                                                                      "SCOPE PIN=1 NUMSMP=10 FREQ=10K;",
-                                                                     "-",
+                                                                     "- (line)",
                                                                      "GET COMMANDS_INFO;",
                                                                      "GET BLDR_INFO;",
                                                                      "GET LS_INFO;",
@@ -49,7 +49,7 @@ TEST(MainFormMenusTest, BothMenusHoldTheirEntriesAfterStartup)
                                                                      "GET GET_INFO;",
                                                                      "GET SET_INFO;",
                                                                      "GET PRODUCT;",
-                                                                     "-",
+                                                                     "- (line)",
                                                                      "SET OUTPUT BIN;",
                                                                      "SET OUTPUT JSON;",
                                                                      "SET OUTPUT XTERM;",
@@ -58,10 +58,11 @@ TEST(MainFormMenusTest, BothMenusHoldTheirEntriesAfterStartup)
                                                                      "SET NO REPEAT;"}));
   EXPECT_EQ(CaptionsOf(*F.pmFreqMenu),
             (std::vector<std::string>{"100 Hz  (61.035156 Hz)", "200 Hz  (183.105468 Hz)", "500 Hz  (488.281248 Hz)",
-                                      "-", "1K Hz  (976.562496 Hz)", "2K Hz  (1.953125 kHz)",
-                                      "5K Hz  (4.943875008 kHz)", "-", "10K Hz  (9.94875 kHz)", "20K Hz  (19.9585 kHz)",
-                                      "50K Hz  (49988 kHz)", "-", "100K Hz  (99.976 kHz)", "200K Hz  (199.952 kHz)",
-                                      "500K Hz  (500 kHz)", "-", "1M Hz", "2M Hz", "4M Hz"}));
+                                      "- (line)", "1K Hz  (976.562496 Hz)", "2K Hz  (1.953125 kHz)",
+                                      "5K Hz  (4.943875008 kHz)", "- (line)", "10K Hz  (9.94875 kHz)",
+                                      "20K Hz  (19.9585 kHz)", "50K Hz  (49988 kHz)", "- (line)",
+                                      "100K Hz  (99.976 kHz)", "200K Hz  (199.952 kHz)", "500K Hz  (500 kHz)",
+                                      "- (line)", "1M Hz", "2M Hz", "4M Hz"}));
   // The design entries are gone.
   EXPECT_EQ(F.GenericCommandItem1, nullptr);
   EXPECT_EQ(F.GenericFreqItem1, nullptr);
@@ -100,8 +101,8 @@ TEST(MainFormMenusTest, AnEmptyCommandListLeavesTwoSeparatorsInARow)
   ASSERT_TRUE(H.ShowAndWait());
   const std::vector<std::string> Captions = CaptionsOf(*H.F().pmCommandsMenu);
   ASSERT_EQ(Captions.size(), 15u);
-  EXPECT_EQ(Captions[7], "-");
-  EXPECT_EQ(Captions[8], "-");
+  EXPECT_EQ(Captions[7], "- (line)");
+  EXPECT_EQ(Captions[8], "- (line)");
   EXPECT_EQ(Captions[9], "SET OUTPUT BIN;");
 }
 

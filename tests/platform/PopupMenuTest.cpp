@@ -25,6 +25,7 @@ TEST(PopupMenuTest, EntriesSeparatorsAndClearing)
   EXPECT_FALSE(First->isSeparator());
   EXPECT_TRUE(Separator->isSeparator());
   EXPECT_EQ(TPopupMenu::Caption(Separator), "-");
+  EXPECT_EQ(Separator->text(), ""); // drawn as a bare line
   EXPECT_EQ(TPopupMenu::Caption(Ampersand), "S&ET");
   EXPECT_EQ(TPopupMenu::Caption(nullptr), "");
 
