@@ -4,10 +4,11 @@
 // that a surface can show. All arithmetic is 64-bit, so any 32-bit coordinates are handled;
 // what these helpers hand on lies inside the given clip rectangle.
 
-#include <QColor>
-#include <QRgb>
 #include <algorithm>
 #include <cstdint>
+
+#include <QColor>
+#include <QRgb>
 
 #include "platform/Canvas.h"
 

@@ -2,10 +2,11 @@
 
 #include "platform/QImageCanvas.h"
 
-#include <QString>
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#include <QString>
 
 #include "platform/CanvasPixels.h"
 

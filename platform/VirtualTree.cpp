@@ -14,7 +14,7 @@
 #include <QWheelEvent>
 
 #include "platform/CanvasPixels.h"
-#include "platform/QPainterCanvas.h"
+#include "platform/PainterCanvas.h"
 
 namespace {
 
@@ -595,7 +595,7 @@ void TVirtualStringTree::paintEvent(QPaintEvent* Event)
   const int32_t TotalBefore = TotalRowHeight();
   QPainter P(viewport());
   P.setFont(font());
-  QPainterCanvas Canvas(P);
+  TPainterCanvas Canvas(P);
   const QPalette& Pal = palette();
   const bool Focused = hasFocus();
   const QPalette::ColorGroup Group = isActiveWindow() ? QPalette::Active : QPalette::Inactive;

@@ -4,16 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <set>
 #include <utility>
 
+#include <QImage>
+#include <QPainter>
+
+#include "platform/PainterCanvas.h"
 #include "platform/QImageCanvas.h"
-#include "platform/QPainterCanvas.h"
 #include "waveforms/WaveformDrawing.h"
 
 namespace {
@@ -31,7 +32,7 @@ QImage PaperImage(int W, int H)
 
 // A surface: Start gives a canvas over a W x H picture of Paper; Picture ends the drawing and
 // returns what the surface shows.
-struct ImageSurface {
+struct TImageSurface {
   QImage Image;
   std::unique_ptr<QImageCanvas> Canvas;
 
@@ -48,10 +49,10 @@ struct ImageSurface {
   }
 };
 
-struct PainterSurface {
+struct TPainterSurface {
   QImage Image;
   std::unique_ptr<QPainter> Painter;
-  std::unique_ptr<QPainterCanvas> Canvas;
+  std::unique_ptr<TPainterCanvas> Canvas;
 
   TCanvas& Start(int W, int H)
   {
@@ -59,7 +60,7 @@ struct PainterSurface {
     Painter = std::make_unique<QPainter>(&Image);
     // Glyphs without antialiasing, so that text pixels are exactly the font colour.
     Painter->setFont(QImageCanvas::DefaultFont());
-    Canvas = std::make_unique<QPainterCanvas>(*Painter);
+    Canvas = std::make_unique<TPainterCanvas>(*Painter);
     return *Canvas;
   }
   QImage Picture()
@@ -70,7 +71,7 @@ struct PainterSurface {
   }
 };
 
-struct StripSurface {
+struct TStripSurface {
   std::unique_ptr<TWaveformDrawing> Strip;
 
   TCanvas& Start(int W, int H)
@@ -88,7 +89,7 @@ struct CanvasTest : testing::Test {
   TSurface Surface;
 };
 
-using Surfaces = testing::Types<ImageSurface, PainterSurface, StripSurface>;
+using Surfaces = testing::Types<TImageSurface, TPainterSurface, TStripSurface>;
 TYPED_TEST_SUITE(CanvasTest, Surfaces);
 
 using PixelSet = std::set<std::pair<int, int>>;

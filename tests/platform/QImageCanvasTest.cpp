@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <limits>
+
+#include <QImage>
 
 #include "platform/QImageCanvas.h"
 

@@ -1,6 +1,6 @@
 // The painter canvas: exact pixel runs filled through the caller's QPainter.
 
-#include "platform/QPainterCanvas.h"
+#include "platform/PainterCanvas.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -8,18 +8,18 @@
 
 #include "platform/CanvasPixels.h"
 
-QPainterCanvas::QPainterCanvas(QPainter& Painter) : FPainter(Painter)
+TPainterCanvas::TPainterCanvas(QPainter& Painter) : FPainter(Painter)
 {
   const QPaintDevice* Device = Painter.device();
   FClip = {0, 0, Device ? Device->width() : 0, Device ? Device->height() : 0};
 }
 
-void QPainterCanvas::FillArea(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color)
+void TPainterCanvas::FillArea(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color)
 {
   FPainter.fillRect(QRect(QPoint(X1, Y1), QPoint(X2, Y2)), ToQColor(Color));
 }
 
-void QPainterCanvas::LineTo(int32_t X, int32_t Y)
+void TPainterCanvas::LineTo(int32_t X, int32_t Y)
 {
   const int32_t FromX = PenPos.X, FromY = PenPos.Y;
   PenPos = {X, Y};
@@ -27,7 +27,7 @@ void QPainterCanvas::LineTo(int32_t X, int32_t Y)
                  [&](int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) { FillArea(X1, Y1, X2, Y2, Pen.Color); });
 }
 
-void QPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+void TPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
   if (X2 <= X1 || Y2 <= Y1)
     return;
@@ -44,7 +44,7 @@ void QPainterCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
   Edge(int64_t(X2) - 1, Y1, X2, Y2);
 }
 
-void QPainterCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text)
+void TPainterCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text)
 {
   const QString S = QString::fromStdString(Text);
   const QFontMetrics Metrics = FPainter.fontMetrics();
@@ -59,16 +59,16 @@ void QPainterCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text)
   FPainter.drawText(X, Y + Metrics.ascent(), S);
 }
 
-void QPainterCanvas::Draw(int32_t X, int32_t Y, const QImage& Bitmap)
+void TPainterCanvas::Draw(int32_t X, int32_t Y, const QImage& Bitmap)
 {
   TRect Part;
   if (ClipArea(X, Y, int64_t(X) + Bitmap.width(), int64_t(Y) + Bitmap.height(), FClip, Part))
     FPainter.drawImage(X, Y, Bitmap);
 }
 
-int32_t QPainterCanvas::TextWidth(const std::string& Text)
+int32_t TPainterCanvas::TextWidth(const std::string& Text)
 {
   return FPainter.fontMetrics().horizontalAdvance(QString::fromStdString(Text));
 }
 
-int32_t QPainterCanvas::TextHeight(const std::string& /*Text*/) { return FPainter.fontMetrics().height(); }
+int32_t TPainterCanvas::TextHeight(const std::string& /*Text*/) { return FPainter.fontMetrics().height(); }

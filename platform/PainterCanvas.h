@@ -10,9 +10,9 @@
 
 #include "platform/Canvas.h"
 
-class QPainterCanvas final : public TCanvas {
+class TPainterCanvas final : public TCanvas {
 public:
-  explicit QPainterCanvas(QPainter& Painter);
+  explicit TPainterCanvas(QPainter& Painter);
 
   void LineTo(int32_t X, int32_t Y) override;
   void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) override;
