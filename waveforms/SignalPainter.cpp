@@ -1,13 +1,14 @@
+// The row painter's pixel rules: background, selected segment, grid, single-bit segments with
+// their clock patterns, bus cells, analog lines, tail and main cursor.
+
 #include "waveforms/SignalPainter.h"
 
 #include <algorithm>
-#include <bit>
-#include <cfenv>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
 #include "waveforms/GeneralUtils.h"
+#include "waveforms/PaintFastPath.h"
 
 const std::array<std::string, 3> OrdinalNames = {"one", "two", "three"};
 
@@ -31,13 +32,13 @@ constexpr int32_t NoLevel = 256;
 // Columns and moments wrap at 32 bits like the mapping that produces them.
 inline int32_t Add(int32_t A, int64_t B) { return int32_t(uint32_t(A) + uint32_t(uint64_t(B))); }
 
-// What the fast path knows about the surface: the columns that can show a pixel. Only set up when
-// the row spans every such column and the moment-to-column mapping is monotonic over the signal.
-struct TView {
-  bool Fast = false;
-  int32_t VL = 0; // first visible column
-  int32_t VR = 0; // last visible column
-};
+// Rows stop at the ends of the 32-bit plane: a row whose bottom is the last row paints down to
+// it, rather than wrapping round to the top.
+inline int32_t Clamp32(int64_t V)
+{
+  return int32_t(std::clamp<int64_t>(V, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+inline int32_t AddY(int32_t Y, int64_t D) { return Clamp32(int64_t(Y) + D); }
 
 struct TRow {
   TCanvas& Canvas;
@@ -46,36 +47,13 @@ struct TRow {
   int32_t YLow, YHigh, YMid, StartMoment;
   long double Zoom;
   bool FillHigh, ShowXes;
-  TView View;
-  bool ShortZoom = false; // Zoom is exactly ZoomD, with few enough bits for exact products
-  double ZoomD = 0;
+  // The yardstick maps every moment with MomentToPixel itself; the painter with the quick mapping
+  // of equal result.
+  bool QuickColumns = false;
+  TColumnMapping Columns{StartMoment, Rect.Left, Zoom};
+  TSkipPlan Plan{};
 
-  int32_t Col(int32_t M) const
-  {
-    // Within the checked range of the fast path the mapping needs no wrapping or saturation,
-    // and nearest-even rounding in the default rounding mode is what MomentToPixel computes.
-    // Adding and taking away 1.5 * 2^63 leaves the product on a whole number, rounded by the
-    // FPU itself (a library call per column costs more than the rest of the mapping).
-    if (View.Fast) {
-      const int64_t D = int64_t(M) - StartMoment;
-      if (ShortZoom) {
-        // A zoom of at most 21 significant bits times a 32-bit distance is exact in a double.
-        const double PD = double(D) * ZoomD;
-        if (std::fabs(PD) < double(1 << 30)) {
-          constexpr double ShiftD = 0x1.8p52;
-          return Rect.Left + 1 + int32_t((PD + ShiftD) - ShiftD);
-        }
-      }
-      const long double P = (long double)D * Zoom;
-      if (D >= std::numeric_limits<int32_t>::min() && D <= std::numeric_limits<int32_t>::max() &&
-          std::fabs(P) < (long double)(1 << 30)) {
-        constexpr long double Shift = 0x1.8p63L;
-        const long double Rounded = (P + Shift) - Shift;
-        return Rect.Left + 1 + int32_t(double(Rounded));
-      }
-    }
-    return MomentToPixel(M, StartMoment, Rect.Left, Zoom);
-  }
+  int32_t Col(int32_t M) const { return QuickColumns ? Columns(M) : MomentToPixel(M, StartMoment, Rect.Left, Zoom); }
   int32_t ColOf(int32_t Index) const { return Col(S->Events[size_t(Index)].Moment); }
 
   // Neighbouring segments share an event: its level is kept for the next segment's start.
@@ -175,7 +153,7 @@ void DrawLabel(TCanvas& Canvas, const TRect& Rect, int64_t A, int64_t B, TextFn 
   if (TW > B - A - 6)
     return;
   const int32_t TH = Canvas.TextHeight(T);
-  Canvas.TextOut(int32_t((A + B) / 2 - TW / 2), int32_t((int64_t(Rect.Top) + Rect.Bottom) / 2 - TH / 2), T);
+  Canvas.TextOut(Clamp32((A + B) / 2 - TW / 2), Clamp32((int64_t(Rect.Top) + Rect.Bottom) / 2 - TH / 2), T);
 }
 
 void DrawEdgeMark(TCanvas& Canvas, const TRect& Rect, int32_t X, int32_t YLow, int32_t YHigh, bool Highlighted)
@@ -205,7 +183,7 @@ void DrawFirstLevel(const TRow& R, int32_t L0, int32_t X)
 void FillFirstSegment(const TRow& R, int32_t X, TColor FillColor)
 {
   SetFill(R.Canvas, FillColor);
-  R.Canvas.Rectangle(Add(R.Rect.Left, 1), R.YHigh + 1, std::min(X, R.Rect.Right), R.YLow);
+  R.Canvas.Rectangle(Add(R.Rect.Left, 1), AddY(R.YHigh, 1), std::min(X, R.Rect.Right), R.YLow);
 }
 
 void ClockPattern(const TRow& R, int32_t i)
@@ -228,27 +206,10 @@ void ClockPattern(const TRow& R, int32_t i)
     return;
 
   auto At = [&](int64_t k, int64_t Extra) { return R.Col(Add(M0, k * P + Extra)); };
-  int64_t First = 1;
-  // Periods that end left of the visible columns paint nothing; with a plain, non-wrapping
-  // pattern their right ends grow with k, so the first one that can show is searched for.
-  if (R.View.Fast && HT >= 0 && HT <= P) {
-    const int64_t LastMoment = int64_t(M0) + N * P + HT;
-    const int64_t D = LastMoment - R.StartMoment;
-    if (LastMoment <= std::numeric_limits<int32_t>::max() && D <= std::numeric_limits<int32_t>::max() &&
-        int64_t(M0) - R.StartMoment >= std::numeric_limits<int32_t>::min() &&
-        std::fabs((long double)D * R.Zoom) < (long double)(1 << 30) &&
-        std::fabs((long double)(int64_t(M0) - R.StartMoment) * R.Zoom) < (long double)(1 << 30)) {
-      int64_t Lo = 1, Hi = N;
-      while (Lo < Hi) {
-        const int64_t Mid = Lo + (Hi - Lo) / 2;
-        if (At(Mid, HT) < R.View.VL)
-          Lo = Mid + 1;
-        else
-          Hi = Mid;
-      }
-      First = Lo;
-    }
-  }
+  // Periods that end left of the visible columns paint nothing.
+  const int64_t First =
+      R.Plan.Skip ? FirstVisiblePeriod(R.Columns, R.StartMoment, R.Rect.Left, R.Zoom, M0, P, HT, N, R.Plan.FirstColumn)
+                  : 1;
   for (int64_t k = First; k <= N; ++k) {
     XA = At(k - 1, HT);
     DrawLine(Canvas, XA, R.YLow, XA, R.YHigh);
@@ -276,8 +237,8 @@ int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColo
       DrawEdgeMark(Canvas, R.Rect, X, R.YLow, R.YHigh, E[size_t(i)].Highlighted);
     }
     if (L0 == L1) {
-      DrawLine(Canvas, X, R.YLow, X, R.YLow - 2);
-      DrawLine(Canvas, X, R.YHigh, X, R.YHigh + 2);
+      DrawLine(Canvas, X, R.YLow, X, AddY(R.YLow, -2));
+      DrawLine(Canvas, X, R.YHigh, X, AddY(R.YHigh, 2));
     }
     if (L0 >= 2) {
       Canvas.Pen.Color = clBlack;
@@ -301,7 +262,7 @@ int32_t DiscreteSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillColo
     DrawLine(Canvas, P, R.YHigh, XE, R.YHigh);
     if (R.FillHigh) {
       SetFill(Canvas, FillColor);
-      Canvas.Rectangle(Add(P, 1), R.YHigh + 1, XE, R.YLow);
+      Canvas.Rectangle(Add(P, 1), AddY(R.YHigh, 1), XE, R.YLow);
     }
   } else if (L0 == 2 && (L1 == 0 || L1 == 1)) {
     Canvas.Pen.Color = clBlack;
@@ -329,7 +290,7 @@ int32_t ClockSideLevel(const TRow& R, int32_t PrevX, int32_t X, int32_t L0, int3
     DrawLine(Canvas, P, R.YHigh, XE, R.YHigh);
     if (R.FillHigh) {
       SetFill(Canvas, FillColor);
-      Canvas.Rectangle(Add(P, 1), R.YHigh + 1, XE, FillBottom);
+      Canvas.Rectangle(Add(P, 1), AddY(R.YHigh, 1), XE, FillBottom);
     }
   }
   return XE;
@@ -351,7 +312,7 @@ int32_t DiscreteToClockSegment(const TRow& R, int32_t PrevX, int32_t i, TColor F
   }
   if (L1 == 0) {
     SetFill(Canvas, FillColor);
-    Canvas.Rectangle(Add(PrevX, 1), R.YHigh + 1, X, R.YLow);
+    Canvas.Rectangle(Add(PrevX, 1), AddY(R.YHigh, 1), X, R.YLow);
   }
   return ClockSideLevel(R, PrevX, X, L0, L1, FillColor, R.YLow);
 }
@@ -369,7 +330,7 @@ int32_t ClockToDiscreteSegment(const TRow& R, int32_t PrevX, int32_t i)
     return X;
   }
   ClockPattern(R, i);
-  return ClockSideLevel(R, PrevX, X, L0, L1, clRed, R.YLow + 1);
+  return ClockSideLevel(R, PrevX, X, L0, L1, clRed, AddY(R.YLow, 1));
 }
 
 int32_t ClockSegment(const TRow& R, int32_t PrevX, int32_t i)
@@ -406,75 +367,38 @@ int32_t SingleBitSegment(const TRow& R, int32_t PrevX, int32_t i, TColor FillCol
   return LastX;
 }
 
-// First index in [Lo, Hi] whose event column is at least X, or Hi + 1. Needs monotonic columns.
-int32_t FirstEventAtOrRight(const TRow& R, int32_t Lo, int32_t Hi, int32_t X)
-{
-  int32_t A = Lo, B = Hi + 1;
-  while (A < B) {
-    const int32_t Mid = A + (B - A) / 2;
-    if (R.ColOf(Mid) < X)
-      A = Mid + 1;
-    else
-      B = Mid;
-  }
-  return A;
-}
-
-// Segments that start in column X and end there too paint, one by one, nothing but black edges
-// or ticks at X while they are plain discrete segments between levels 0 and 1: their level lines
-// and fills are empty. The run of such segments from i on is drawn once, as the union of its
-// marks; the first segment that leaves the column or is not plain is left to the caller. Each
-// event is read once, in order, so a column holding thousands of events costs one pass.
+// A run of plain discrete segments from i on that all start and end in column X paints, one by
+// one, nothing but black edges or ticks at X (their level lines and fills are empty): it is drawn
+// once, as the union of its marks. Returns false, with i unchanged, for a run too short to gain.
 bool CollapseRun(const TRow& R, int32_t& i, int32_t LastIndex, int32_t X)
 {
-  const auto& E = R.S->Events;
-  bool AnyEdge = false, AnyTick = false;
-  int32_t j = i;
-  int32_t L0 = R.Level(j);
-  while (j <= LastIndex) {
-    // Dense captures stream through memory here; asking for the events ahead early keeps the
-    // loop from waiting on each one in turn.
-    constexpr int32_t Ahead = 8;
-    if (j + Ahead <= LastIndex + 1) {
-      const TSignalEvent& Far = E[size_t(j + Ahead)];
-      __builtin_prefetch(&Far.PatternType);
-      __builtin_prefetch(&Far.Moment);
-      __builtin_prefetch(&Far.Highlighted);
-      const TByte_Arr& Bytes = E[size_t(j + Ahead / 2)].Value.NumericBytes;
-      if (!Bytes.empty())
-        __builtin_prefetch(Bytes.data());
-    }
-    const TSignalEvent& Ev = E[size_t(j)];
-    const TSignalEvent& Next = E[size_t(j) + 1];
-    if (Ev.PatternType != ptDiscrete || Next.PatternType != ptDiscrete || Ev.Highlighted || L0 > 1)
-      break;
-    if (R.Col(Next.Moment) != X)
-      break;
-    const int32_t L1 = R.Level(j + 1);
-    if (L1 > 1)
-      break;
-    if (L0 != L1)
-      AnyEdge = true;
-    else
-      AnyTick = true;
-    L0 = L1;
-    ++j;
-  }
-  if (j - i < 2)
-    return false; // a single segment is as cheap to draw as it stands
+  const TColumnRun Run =
+      ScanColumnRun(R.S->Events, R.Columns, i, LastIndex, X, [&](int32_t Index) { return R.Level(Index); });
+  if (Run.End - i < 2)
+    return false;
   if (IsInRange(X, R.Rect.Left, R.Rect.Right)) {
     R.Canvas.Pen.Color = clBlack;
-    if (AnyEdge)
+    if (Run.AnyEdge)
       DrawLine(R.Canvas, X, R.YLow, X, R.YHigh);
-    if (AnyTick) {
-      DrawLine(R.Canvas, X, R.YLow, X, R.YLow - 2);
-      DrawLine(R.Canvas, X, R.YHigh, X, R.YHigh + 2);
+    if (Run.AnyTick) {
+      DrawLine(R.Canvas, X, R.YLow, X, AddY(R.YLow, -2));
+      DrawLine(R.Canvas, X, R.YHigh, X, AddY(R.YHigh, 2));
     }
   }
   if (R.S->UsedType == sutSTD_LOGIC)
     R.Canvas.Brush.Style = bsSolid;
-  i = j;
+  i = Run.End;
   return true;
+}
+
+// Where a skipping loop starts: segment 0 is always painted; after it the first segment whose
+// end lies at most two columns left of the view, or an earlier one whose clock pattern reaches
+// that far. Segments before it touch no visible pixel, and their ends, lying left of the row,
+// come back unclipped.
+int32_t FirstSegmentToPaint(const TRow& R, int32_t Len)
+{
+  const int32_t ByEnd = FirstEventAtOrRight(R.S->Events, R.Columns, 2, Len - 1, Add(R.Plan.FirstColumn, -2)) - 1;
+  return std::max(1, std::min(ByEnd, R.Plan.FirstReachingPattern));
 }
 
 int32_t SingleBitLoop(const TRow& R, TColor SegColor, TColor SelColor)
@@ -485,15 +409,13 @@ int32_t SingleBitLoop(const TRow& R, TColor SegColor, TColor SelColor)
   if (Len < 2)
     return LastX;
   auto Fill = [&](int32_t i) { return i == Sel ? SelColor : SegColor; };
-  if (!R.View.Fast) {
+  if (!R.Plan.Skip) {
     for (int32_t i = 0; i <= Len - 2; ++i)
       LastX = SingleBitSegment(R, LastX, i, Fill(i));
     return LastX;
   }
   LastX = SingleBitSegment(R, LastX, 0, Fill(0));
-  // Segments that end more than two columns left of the view touch no visible pixel, and their
-  // ends, lying left of the row, come back unclipped.
-  int32_t i = std::max(1, FirstEventAtOrRight(R, 2, Len - 1, Add(R.View.VL, -2)) - 1);
+  int32_t i = FirstSegmentToPaint(R, Len);
   if (i > 1)
     LastX = R.ColOf(i);
   while (i <= Len - 2) {
@@ -529,7 +451,7 @@ void SingleBitTail(const TRow& R, int32_t LastX, TColor FillColor)
     DrawLine(R.Canvas, TailX, R.YHigh, Add(R.Rect.Right, -1), R.YHigh);
     if (R.FillHigh) {
       SetFill(R.Canvas, FillColor);
-      R.Canvas.Rectangle(TailX, R.YHigh + 1, Add(R.Rect.Right, -1), R.YLow);
+      R.Canvas.Rectangle(TailX, AddY(R.YHigh, 1), Add(R.Rect.Right, -1), R.YLow);
     }
   }
 }
@@ -588,11 +510,11 @@ int32_t AnalogY(const TRow& R, int64_t V, int64_t Min, int64_t Range, bool& Clip
   const int64_t Y = int64_t(uint64_t(int64_t(R.YLow)) - uint64_t(Q));
   if (Y < int64_t(R.YHigh) - 2) {
     Clipped = true;
-    return R.YHigh - 2;
+    return AddY(R.YHigh, -2);
   }
   if (Y > int64_t(R.YLow) + 2) {
     Clipped = true;
-    return R.YLow + 2;
+    return AddY(R.YLow, 2);
   }
   return int32_t(Y);
 }
@@ -608,8 +530,8 @@ void AnalogSegment(const TRow& R, int32_t i, int32_t PrevX, int32_t X, int64_t M
   DrawLine(Canvas, PrevX, Y0, X, Y1);
   if (R.ShowXes) {
     Canvas.Pen.Color = clRed;
-    DrawLine(Canvas, Add(X, -2), Y1 - 2, Add(X, 2), Y1 + 2);
-    DrawLine(Canvas, Add(X, -2), Y1 + 2, Add(X, 2), Y1 - 2);
+    DrawLine(Canvas, Add(X, -2), AddY(Y1, -2), Add(X, 2), AddY(Y1, 2));
+    DrawLine(Canvas, Add(X, -2), AddY(Y1, 2), Add(X, 2), AddY(Y1, -2));
   }
 }
 
@@ -638,7 +560,7 @@ void MultiBitPath(const TRow& R)
   };
   int32_t LastX = 0;
   if (Len >= 2 && (S.DrawType == dtNumeric || S.DrawType == dtAnalog)) {
-    if (!R.View.Fast) {
+    if (!R.Plan.Skip) {
       for (int32_t i = 0; i <= Len - 2; ++i) {
         const int32_t PrevX = LastX;
         LastX = R.ColOf(i + 1);
@@ -648,18 +570,15 @@ void MultiBitPath(const TRow& R)
       // Segment i spans its two event columns, widened by the two-pixel bevels and crosses.
       LastX = R.ColOf(1);
       Segment(0, 0, LastX);
-      int32_t i = std::max(1, FirstEventAtOrRight(R, 2, Len - 1, Add(R.View.VL, -2)) - 1);
+      int32_t i = FirstSegmentToPaint(R, Len);
       LastX = R.ColOf(i);
-      while (i <= Len - 2 && Add(LastX, -2) <= R.View.VR) {
+      while (i <= Len - 2 && Add(LastX, -2) <= R.Plan.LastColumn) {
         const int32_t PrevX = LastX;
         const int32_t X = R.ColOf(i + 1);
         if (S.DrawType == dtNumeric && X == PrevX) {
           // Cells that begin and end in one column are all the same outline, with no room for a
           // label: one outline stands for the whole run.
-          int32_t Lo = i + 1, Step = 8;
-          while (Lo + Step <= Len - 1 && R.ColOf(Lo + Step) <= X)
-            Lo += Step, Step *= 2;
-          const int32_t Next = FirstEventAtOrRight(R, Lo, std::min(Len - 1, Lo + Step), Add(X, 1));
+          const int32_t Next = FirstEventRightOf(S.Events, R.Columns, i + 1, Len - 1, X);
           DrawBusShape(R.Canvas, X, X, R.YLow, R.YHigh, R.YMid);
           i = Next - 1;
           continue;
@@ -675,26 +594,9 @@ void MultiBitPath(const TRow& R)
     BusTail(R, Len >= 2 ? LastX : 0);
 }
 
-bool MappingIsPlain(const TSignal& S, int32_t StartMoment, int32_t Left, long double Zoom)
-{
-  if (!std::isfinite(Zoom) || !(Zoom > 0))
-    return false;
-  if (S.Events.empty())
-    return true;
-  const int32_t First = S.Events.front().Moment, Last = S.Events.back().Moment;
-  if (First > Last)
-    return false;
-  for (int32_t M : {First, Last}) {
-    const int64_t D = int64_t(M) - StartMoment;
-    if (D < std::numeric_limits<int32_t>::min() || D > std::numeric_limits<int32_t>::max())
-      return false;
-    if (std::fabs((long double)D * Zoom + Left) >= (long double)(1 << 30))
-      return false;
-  }
-  return std::abs(int64_t(Left)) < (1 << 29);
-}
-
-void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t Width, bool RowSelected,
+// Skip: DrawSignal, which maps moments with the quick mapping and skips work where the plan
+// allows; otherwise the yardstick, every segment mapped with MomentToPixel.
+void PaintRow(bool Skip, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, int32_t Width, bool RowSelected,
               bool ForceGrid, bool Dragging, bool InsertMode, bool FillHigh, bool ShowXes, int32_t StartMoment,
               int32_t& CursorX, long double Zoom)
 {
@@ -703,6 +605,7 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
   const PSignal S = Data->Signal;
   const auto& E = S->Events;
   const int32_t Len = int32_t(E.size());
+  const int32_t AboveRow = AddY(Rect.Top, -1), BelowRow = AddY(Rect.Bottom, 1);
 
   const TColor Back = RowSelected && S->IsEditing ? clRowSelectedEditing
                       : RowSelected               ? clRowSelected
@@ -710,7 +613,7 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
                                                   : clRowNormal;
   SetFill(Canvas, Back);
   Canvas.Pen.Color = clBlue;
-  Canvas.Rectangle(Rect.Left, Rect.Top - 1, Rect.Right, Rect.Bottom + 1);
+  Canvas.Rectangle(Rect.Left, AboveRow, Rect.Right, BelowRow);
   const TColor Highlight = MixColors(Back, clHighlightTint);
   Canvas.Brush.Color = Highlight;
 
@@ -720,31 +623,21 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
     const int32_t X1 = Col(E[size_t(Sel)].Moment);
     const int32_t X2 = Sel < Len - 1 ? Col(E[size_t(Sel) + 1].Moment) : std::max(Rect.Right, X1);
     Canvas.Pen.Color = Highlight;
-    Canvas.Rectangle(X1, Rect.Top + 2, X2, Rect.Bottom - 1);
+    Canvas.Rectangle(X1, AddY(Rect.Top, 2), X2, AddY(Rect.Bottom, -1));
     Canvas.Pen.Color = clSalmon;
-    DrawLine(Canvas, X1, Rect.Top + 1, Add(X2, 1), Rect.Top + 1);
-    DrawLine(Canvas, X1, Rect.Bottom - 1, Add(X2, 1), Rect.Bottom - 1);
+    DrawLine(Canvas, X1, AddY(Rect.Top, 1), Add(X2, 1), AddY(Rect.Top, 1));
+    DrawLine(Canvas, X1, AddY(Rect.Bottom, -1), Add(X2, 1), AddY(Rect.Bottom, -1));
   }
   const TColor SegColor = MixColors(clSegmentTint, Highlight);
   const TColor SelColor = MixColors(SegColor, Highlight);
 
-  DrawGrid(Canvas, ForceGrid, Dragging, InsertMode, Rect.Top - 1, Rect.Bottom + 1, Width, StartMoment, CursorX, Zoom);
+  DrawGrid(Canvas, ForceGrid, Dragging, InsertMode, AboveRow, BelowRow, Width, StartMoment, CursorX, Zoom);
 
-  const int32_t YHigh = Rect.Top + 2, YLow = Rect.Bottom - 2;
-  TRow R{Canvas, S, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh, ShowXes, {}};
-  if (Fast) {
-    const TRect Clip = Canvas.ClipRect();
-    if (Clip.Left < Clip.Right && Clip.Left >= Rect.Left && Clip.Right <= Rect.Right &&
-        MappingIsPlain(*S, StartMoment, Rect.Left, Zoom) && std::fegetround() == FE_TONEAREST)
-      R.View = {true, Clip.Left, Clip.Right - 1};
-    const double ZD = double(Zoom);
-    if ((long double)ZD == Zoom) {
-      int Exp = 0;
-      const auto Bits = uint64_t(std::ldexp(std::frexp(ZD, &Exp), 53));
-      if (Bits != 0 && 53 - std::countr_zero(Bits) <= 21)
-        R.ShortZoom = true, R.ZoomD = ZD;
-    }
-  }
+  const int32_t YHigh = AddY(Rect.Top, 2), YLow = AddY(Rect.Bottom, -2);
+  const auto YMid = int32_t((int64_t(YLow) + YHigh) / 2);
+  TRow R{Canvas, S, Rect, YLow, YHigh, YMid, StartMoment, Zoom, FillHigh, ShowXes, Skip};
+  if (Skip)
+    R.Plan = PlanSkipping(*S, Rect, Canvas.ClipRect(), R.Columns, StartMoment, Zoom, S->BitWidth == 1);
   Canvas.Pen.Color = clBlack;
   Canvas.Font.Color = clBlack;
   Canvas.Brush.Style = bsClear;
@@ -756,13 +649,14 @@ void PaintRow(bool Fast, TCanvas& Canvas, PSignalRec Data, const TRect& Rect, in
     Canvas.Pen.Color = clBlack;
     MultiBitPath(R);
   }
-  DrawMainCursor(Canvas, Rect.Top - 1, Rect.Bottom + 1, Width, CursorX);
+  DrawMainCursor(Canvas, AboveRow, BelowRow, Width, CursorX);
 }
 
+// The row of a segment painter called on its own: exact mapping, nothing skipped.
 TRow PublicRow(TCanvas& Canvas, PSignal Signal, const TRect& Rect, int32_t YLow, int32_t YHigh, int32_t YMid,
                int32_t StartMoment, long double Zoom, bool FillHigh)
 {
-  return TRow{Canvas, Signal, Rect, YLow, YHigh, YMid, StartMoment, Zoom, FillHigh, false, {}};
+  return TRow{Canvas, Signal, Rect, YLow, YHigh, YMid, StartMoment, Zoom, FillHigh, false, false};
 }
 
 } // namespace
@@ -831,8 +725,8 @@ int32_t DrawDiscreteToClockSegment(TCanvas& Canvas, PSignal Signal, int32_t Prev
                                    long double Zoom, bool FillHigh, TColor FillColor)
 {
   return DiscreteToClockSegment(
-      PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh), PrevX,
-      SegmentIndex, FillColor);
+      PublicRow(Canvas, Signal, Rect, YLow, YHigh, int32_t((int64_t(YLow) + YHigh) / 2), StartMoment, Zoom, FillHigh),
+      PrevX, SegmentIndex, FillColor);
 }
 
 int32_t DrawClockToDiscreteSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect,
@@ -840,20 +734,22 @@ int32_t DrawClockToDiscreteSegment(TCanvas& Canvas, PSignal Signal, int32_t Prev
                                    long double Zoom, bool FillHigh, TColor /*FillColor*/)
 {
   return ClockToDiscreteSegment(
-      PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh), PrevX,
-      SegmentIndex);
+      PublicRow(Canvas, Signal, Rect, YLow, YHigh, int32_t((int64_t(YLow) + YHigh) / 2), StartMoment, Zoom, FillHigh),
+      PrevX, SegmentIndex);
 }
 
 int32_t DrawClockSegment(TCanvas& Canvas, PSignal Signal, int32_t PrevX, const TRect& Rect, int32_t SegmentIndex,
                          int32_t YLow, int32_t YHigh, int32_t StartMoment, long double Zoom, bool FillHigh)
 {
-  return ClockSegment(PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, FillHigh),
-                      PrevX, SegmentIndex);
+  return ClockSegment(
+      PublicRow(Canvas, Signal, Rect, YLow, YHigh, int32_t((int64_t(YLow) + YHigh) / 2), StartMoment, Zoom, FillHigh),
+      PrevX, SegmentIndex);
 }
 
 void DrawClockPattern(TCanvas& Canvas, PSignal Signal, const TRect& Rect, int32_t SegmentIndex, int32_t YLow,
                       int32_t YHigh, int32_t StartMoment, long double Zoom)
 {
-  ClockPattern(PublicRow(Canvas, Signal, Rect, YLow, YHigh, (YLow + YHigh) / 2, StartMoment, Zoom, false),
-               SegmentIndex);
+  ClockPattern(
+      PublicRow(Canvas, Signal, Rect, YLow, YHigh, int32_t((int64_t(YLow) + YHigh) / 2), StartMoment, Zoom, false),
+      SegmentIndex);
 }

@@ -1,8 +1,15 @@
+// The row painter: its pixel rules, and the skipping painter held to painting every segment.
+
 #include <gtest/gtest.h>
 
-#include <QImage>
+#include <algorithm>
+#include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <QImage>
 
 #include "platform/CanvasPixels.h"
 #include "platform/QImageCanvas.h"
@@ -418,3 +425,190 @@ TEST(SignalPainterTest, SkippingWorkChangesNoPixel)
 }
 
 } // namespace
+
+namespace {
+
+bool AnyPixel(const QImage& Image, int Y, QRgb Color)
+{
+  for (int X = 0; X < Image.width(); ++X)
+    if (Image.pixel(X, Y) == Color)
+      return true;
+  return false;
+}
+
+// Paints S both ways, by DrawSignal and segment by segment, and returns the number of pixels in
+// which they differ (0 when they agree) along with the first of them.
+int CountDifferences(Paint P, TSignal& S, QImage* Fast = nullptr, int* DX = nullptr, int* DY = nullptr)
+{
+  const int32_t Cursor = P.CursorX;
+  const QImage A = P.Run(S);
+  P.EverySegment = true;
+  P.CursorX = Cursor;
+  const QImage B = P.Run(S);
+  int Diff = 0;
+  for (int Y = 0; Y < A.height(); ++Y)
+    for (int X = 0; X < A.width(); ++X)
+      if (A.pixel(X, Y) != B.pixel(X, Y) && Diff++ == 0 && DX && DY)
+        *DX = X, *DY = Y;
+  if (Fast)
+    *Fast = A;
+  return Diff;
+}
+
+Paint WideRow()
+{
+  Paint P;
+  P.Rect = {0, 2, 300, 22};
+  P.Width = 300;
+  P.ImageWidth = 300;
+  P.ImageHeight = 25;
+  return P;
+}
+
+} // namespace
+
+// A clock event's first high part can last longer than the gap to the next event: it then shows
+// far right of its segment's end, at every scroll position, as it does when every segment is
+// painted.
+TEST(SignalPainterTest, AClockPatternReachingPastItsSegmentShowsAtEveryScrollPosition)
+{
+  TSignal S = Bit({Ev(0, {0}), Ev(10, {0}), Ev(20, {1}), Ev(30, {0}), Ev(1000, {0})});
+  S.Events[1].PatternType = ptClock;
+  S.Events[1].ClockPattern = {400, 1000}; // high from moment 10 to 410
+  const QRgb Olive = Rgb(0x00008080);
+  for (int32_t Start : {0, 25, 50, 100, 200, 300, 380}) {
+    Paint P = WideRow();
+    P.StartMoment = Start;
+    QImage Fast;
+    EXPECT_EQ(CountDifferences(P, S, &Fast), 0) << "start " << Start;
+    EXPECT_TRUE(AnyPixel(Fast, 4, Olive)) << "start " << Start; // the high line of the row at Top 2
+  }
+}
+
+// Lists the event-list operations can leave behind or a caller can hand over: moments out of
+// order (a shifted move that wrapped past 2^31, swapped events), clock patterns whose HighTime is
+// negative, longer than their period or than the gap to the next event, periods of 0 or less.
+// Wherever the skipping painter cannot be sure of its shortcuts, it must still paint what
+// painting every segment paints.
+TEST(SignalPainterTest, SkippingWorkChangesNoPixelOnListsOutOfOrderOrWithOddClockPatterns)
+{
+  std::mt19937 Rng(9091);
+  auto Rand = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+  constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
+  for (int Round = 0; Round < 120; ++Round) {
+    TSignal S;
+    const int Kind = Round % 4;
+    S.BitWidth = Kind < 3 ? 1 : 8;
+    S.UsedType = Kind == 2 ? sutSTD_LOGIC : sutNumeric;
+    S.DrawType = Round % 8 == 7 ? dtAnalog : dtNumeric;
+    S.AnalogMinBytes = {0};
+    S.AnalogMaxBytes = {255};
+    S.SelectedEventIndex = Rand(-1, 30);
+    // Odd rounds live near the top of the 32-bit moments, where a shift wraps.
+    const int32_t Base = Round % 2 ? Max32 - Rand(300, 3000) : Rand(-50, 50);
+    const int Len = Rand(3, 400);
+    int32_t M = Base;
+    for (int i = 0; i < Len; ++i) {
+      TSignalEvent E;
+      E.Moment = M;
+      M = int32_t(uint32_t(M) + uint32_t(Rand(0, 9) == 0 ? Rand(20, 200) : Rand(1, 4)));
+      const uint8_t B = uint8_t(S.BitWidth == 1 ? (Rand(0, 20) == 0 ? 2 : Rand(0, 1)) : Rand(0, 255));
+      E.Value.NumericBytes = {B};
+      E.Value.StdLogicValues = {B == 0 ? TSL0 : B == 1 ? TSL1 : TSLX};
+      E.Highlighted = Rand(0, 30) == 0;
+      if (Kind < 2 && Rand(0, 6) == 0) {
+        E.PatternType = ptClock;
+        const int32_t Period = Rand(-2, 30);
+        E.ClockPattern = {Rand(-40, 600), Period};
+      }
+      S.Events.push_back(E);
+    }
+    // Out of order: a shifted move from some event on (wrapping past 2^31 in the odd rounds), or
+    // a few events swapped.
+    if (Rand(0, 2) != 0) {
+      const size_t From = size_t(Rand(1, Len - 1));
+      const int32_t Shift = Round % 2 ? Rand(500, 4000) : -Rand(5, 300);
+      for (size_t i = From; i < S.Events.size(); ++i)
+        S.Events[i].Moment = int32_t(uint32_t(S.Events[i].Moment) + uint32_t(Shift));
+    } else {
+      for (int Swaps = Rand(1, 3); Swaps > 0; --Swaps)
+        std::swap(S.Events[size_t(Rand(0, Len - 1))].Moment, S.Events[size_t(Rand(0, Len - 1))].Moment);
+    }
+    for (long double Zoom : {1.0L / 4, 1.0L, 3.0L}) {
+      for (int32_t Start : {Base, int32_t(uint32_t(Base) + uint32_t(Rand(0, 600))), int32_t(uint32_t(Base) - 200u)}) {
+        Paint P = WideRow();
+        P.Zoom = Zoom;
+        P.StartMoment = Start;
+        P.FillHigh = Rand(0, 1);
+        P.ShowXes = Rand(0, 1);
+        P.CursorX = Rand(0, 400);
+        int DX = -1, DY = -1;
+        const int Diff = CountDifferences(P, S, nullptr, &DX, &DY);
+        ASSERT_EQ(Diff, 0) << "first " << DX << "," << DY << " kind " << Kind << " round " << Round << " zoom "
+                           << double(Zoom) << " start " << Start;
+      }
+    }
+  }
+}
+
+// A row may lie anywhere in the 32-bit plane, its bottom on the last row or its top and bottom
+// adding up past 2^31: it paints what the same row paints near the origin, moved there.
+TEST(SignalPainterTest, RowsAtTheEndsOfThePlanePaintAsNearTheOrigin)
+{
+  constexpr int32_t Max32 = std::numeric_limits<int32_t>::max();
+  constexpr int32_t Min32 = std::numeric_limits<int32_t>::min();
+  std::vector<TSignal> Signals;
+  TSignal Bits = Bit({Ev(0, {0}), Ev(10, {1}, true), Ev(20, {1}), Ev(30, {2}), Ev(45, {0}), Ev(60, {1})});
+  Bits.SelectedEventIndex = 1;
+  Signals.push_back(Bits);
+  TSignal Logic = Bits;
+  Logic.UsedType = sutSTD_LOGIC;
+  for (TSignalEvent& E : Logic.Events)
+    E.Value.StdLogicValues = {E.Value.NumericBytes[0] == 0 ? TSL0 : E.Value.NumericBytes[0] == 1 ? TSL1 : TSLX};
+  Logic.Events[4].Moment = 80; // a wide segment, wide enough for its label
+  Logic.Events[5].Moment = 99;
+  Signals.push_back(Logic);
+  TSignal Bus = Bit({Ev(0, {5}), Ev(40, {0x15, 0xCD}), Ev(90, {7})});
+  Bus.BitWidth = 8;
+  Signals.push_back(Bus);
+  TSignal Analog = Bus;
+  Analog.DrawType = dtAnalog;
+  Analog.AnalogMinBytes = {0};
+  Analog.AnalogMaxBytes = {0xFF, 0xFF};
+  Signals.push_back(Analog);
+
+  // Rows 20 pixels high far out, each with the reference row near the origin that it is moved
+  // onto, in pictures 30 rows high. A row whose top or bottom lies on the first or last row of the
+  // plane cannot have its outline beyond it: the outline takes the row the canvas can reach, the
+  // one pixel row left out of the comparison.
+  struct Place {
+    int32_t Top, NearTop;
+    int FirstRow, EndRow;
+  };
+  const Place Places[] = {{Max32 - 22, 5, 0, 30},
+                          {Max32 - 20, 5, 0, 24},
+                          {Min32 + 2, 2, 0, 30},
+                          {Min32, 0, 1, 30},
+                          {(1 << 30) + 7, 5, 0, 30}};
+  for (TSignal& S : Signals)
+    for (const Place& At : Places) {
+      auto Run = [&](int32_t Top, int32_t OriginY) {
+        QImage Image(120, 30, QImage::Format_RGB32);
+        Image.fill(Paper);
+        {
+          QImageCanvas Canvas(Image, {0, OriginY});
+          TSignalRec Rec{&S};
+          int32_t Cursor = 70;
+          DrawSignal(Canvas, &Rec, TRect{0, Top, 100, int32_t(int64_t(Top) + 20)}, 19, 100, true, true, false, false,
+                     true, true, 0, Cursor, 4.5L / 4);
+        }
+        return Image;
+      };
+      const int32_t OriginY = int32_t(int64_t(At.Top) - At.NearTop);
+      const int Rows = At.EndRow - At.FirstRow;
+      const QImage Near = Run(At.NearTop, 0).copy(0, At.FirstRow, 120, Rows);
+      const QImage Far = Run(At.Top, OriginY).copy(0, At.FirstRow, 120, Rows);
+      EXPECT_EQ(Far, Near) << "width " << S.BitWidth << " type " << int(S.UsedType) << " top " << At.Top;
+      EXPECT_NE(Near.pixel(50, 12), Paper);
+    }
+}
