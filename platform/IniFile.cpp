@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/SysErrorMessage.h"
+
 namespace {
 
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
@@ -50,7 +52,7 @@ bool SameName(const std::string& A, const std::string& B)
 
 std::string ErrorText(const std::string& What, const std::string& FileName, int Err)
 {
-  return What + " \"" + FileName + "\": " + std::strerror(Err);
+  return What + " \"" + FileName + "\": " + SysErrorMessage(Err);
 }
 
 // Throws unless Fd (open on FileName) is a regular file.
@@ -278,32 +280,70 @@ std::string IniFile::ToText() const
 
 void IniFile::UpdateFile()
 {
-  const std::filesystem::path Dir = std::filesystem::path(FFileName).parent_path();
+  namespace fs = std::filesystem;
+  // A link is followed: the file it leads to gets the new content, the link stays.
+  fs::path Target = FFileName;
+  std::error_code Ec;
+  if (fs::is_symlink(Target, Ec)) {
+    const fs::path Resolved = fs::weakly_canonical(Target, Ec);
+    if (!Ec)
+      Target = Resolved;
+  }
+  const std::string TargetName = Target.string();
+
+  const fs::path Dir = Target.parent_path();
   if (!Dir.empty()) {
-    std::error_code Ec;
-    std::filesystem::create_directories(Dir, Ec);
+    fs::create_directories(Dir, Ec);
     if (Ec)
       throw std::runtime_error("Cannot create directory \"" + Dir.string() + "\": " + Ec.message());
   }
 
-  const std::string Text = ToText();
-  // No wait for a FIFO's reader, and nothing but a regular file is written.
-  const int Fd = ::open(FFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (Fd < 0)
+  // Only a regular file the user may write is replaced; a read-only file stays as it is.
+  struct stat Old {};
+  const bool Exists = ::stat(TargetName.c_str(), &Old) == 0;
+  if (Exists && !S_ISREG(Old.st_mode))
+    throw std::runtime_error("Cannot write \"" + FFileName + "\": not a regular file");
+  if (Exists && ::access(TargetName.c_str(), W_OK) != 0)
     throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
-  RequireRegularFile(Fd, "Cannot write", FFileName);
+
+  // The content goes to a new file beside the old one, which replaces it only once it is
+  // written whole: a full disk or an I/O error leaves the old file as it was.
+  std::string TempName;
+  int Fd = -1;
+  for (int32_t Attempt = 0; Fd < 0; ++Attempt) {
+    TempName = TargetName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(Attempt);
+    Fd = ::open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (Fd < 0 && (errno != EEXIST || Attempt >= 100))
+      throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
+  }
+  const auto Fail = [&](int Err) {
+    ::close(Fd);
+    ::unlink(TempName.c_str());
+    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
+  };
+  if (Exists)
+    static_cast<void>(::fchmod(Fd, Old.st_mode & 07777));
+
+  const std::string Text = ToText();
   size_t Done = 0;
   while (Done < Text.size()) {
     const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
     if (N < 0 && errno == EINTR)
       continue;
-    if (N <= 0) {
-      const int Err = N < 0 ? errno : EIO;
-      ::close(Fd);
-      throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
-    }
+    if (N <= 0)
+      Fail(N < 0 ? errno : EIO);
     Done += static_cast<size_t>(N);
   }
-  if (::close(Fd) != 0 && errno != EINTR)
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
+  if (::fsync(Fd) != 0)
+    Fail(errno);
+  if (::close(Fd) != 0 && errno != EINTR) {
+    const int Err = errno;
+    ::unlink(TempName.c_str());
+    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
+  }
+  if (::rename(TempName.c_str(), TargetName.c_str()) != 0) {
+    const int Err = errno;
+    ::unlink(TempName.c_str());
+    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
+  }
 }

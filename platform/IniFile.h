@@ -31,6 +31,11 @@
 // and when it is not a regular file (a FIFO, a device, a directory: reading one could block for
 // ever or never end); UpdateFile throws std::runtime_error when the file (or its missing
 // directory) cannot be written or is not a regular file. Neither waits on a FIFO.
+//
+// UpdateFile writes the content into a new file in the same directory and renames it over the
+// file only once it is written and flushed whole, so a full disk or an I/O error leaves the old
+// file as it was (the new file is removed again). The old file's permission bits carry over; a
+// symbolic link is followed and stays; a file the user may not write is refused, not replaced.
 
 #include <cstdint>
 #include <string>

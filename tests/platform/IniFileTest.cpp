@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/FileSizeLimit.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -277,6 +279,39 @@ TEST_F(IniFileTest, NonRegularFilesAreRefusedWithoutWaiting)
   Ini.WriteInteger("Window", "Left", 1);
   ASSERT_EQ(::mkfifo(Later.c_str(), 0600), 0);
   EXPECT_THROW(Ini.UpdateFile(), std::runtime_error);
+}
+
+TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+  const std::string Old = "[Window]\nLeft=1\n\n[Keep]\nMe=1\n";
+  WriteText(Old);
+  IniFile Ini(Path);
+  Ini.WriteString("Settings", "LSFreq", std::string(4096, '9'));
+  {
+    // As on a full disk: the new content cannot be written whole.
+    FileSizeLimit Limit(1024);
+    ASSERT_TRUE(Limit.Active());
+    EXPECT_THROW(Ini.UpdateFile(), std::runtime_error);
+  }
+  EXPECT_EQ(ReadText(), Old);
+  // Nothing is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileTest, ASaveKeepsTheFilesPermissionsAndFollowsALink)
+{
+  const fs::path Real = Dir / "real" / "Vantor.ini";
+  fs::create_directories(Real.parent_path());
+  std::ofstream(Real) << "[Window]\nLeft=1\n";
+  ASSERT_EQ(::chmod(Real.c_str(), 0640), 0);
+  fs::create_symlink(Real, Path);
+  IniFile Ini(Path);
+  Ini.WriteInteger("Window", "Left", 2);
+  Ini.UpdateFile();
+  EXPECT_TRUE(fs::is_symlink(Path));
+  EXPECT_EQ(IniFile(Real.string()).ReadInteger("Window", "Left", 0), 2);
+  EXPECT_EQ(fs::status(Real).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 } // namespace
