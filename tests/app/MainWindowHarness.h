@@ -47,6 +47,10 @@ public:
   static TExchangeGate& ExchangeGate(TfrmVantorMain& F) { return F.FExchangeGate; }
   static void LoadSettings(TfrmVantorMain& F) { F.LoadSettings(); }
   static void SaveSettings(TfrmVantorMain& F) { F.SaveSettings(); }
+  static void ShowStatusMsg(TfrmVantorMain& F, const std::string& Msg, const std::string& Hint)
+  {
+    F.ShowStatusMsg(Msg, Hint);
+  }
 };
 using TAccess = TfrmVantorMainTestAccess;
 
