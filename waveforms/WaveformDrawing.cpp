@@ -16,12 +16,11 @@ constexpr QRgb InitialSurfaceColor = 0xFFFFFFFF; // white, as the panel behind t
 } // namespace
 
 // The control's canvas. It stays the same object for the control's life while the surface
-// behind it is replaced on every resize, so it hands each call to a canvas on the current
-// surface, with its own pen, brush, font and pen position.
+// behind it is replaced whenever the shown rows or the control's size change, so it hands each
+// call to a canvas on the current surface, with its own pen, brush, font and pen position.
 class TWaveformDrawing::TDrawingCanvas final : public TCanvas {
 public:
   explicit TDrawingCanvas(TWaveformDrawing& Owner) : FOwner(Owner) {}
-  TWaveformDrawing& Owner() const { return FOwner; }
 
   void LineTo(int32_t X, int32_t Y) override
   {
@@ -36,15 +35,7 @@ public:
     C.TextOut(X, Y, Text);
     PenPos = C.PenPos;
   }
-  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override
-  {
-    if (X == 0 && Y == 0) {
-      FOwner.DrawImage(Bitmap);
-      return;
-    }
-    Current().Draw(X, Y, Bitmap);
-    FOwner.ShowSurface();
-  }
+  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override { FOwner.PutPicture(X, Y, Bitmap); }
   int32_t TextWidth(const std::string& Text) override { return Current().TextWidth(Text); }
   int32_t TextHeight(const std::string& Text) override { return Current().TextHeight(Text); }
   TRect ClipRect() const override
@@ -76,15 +67,18 @@ QImage NewSurface(QSize Size)
   return Image;
 }
 
-// Copies the overlapping part of From onto To at (0, 0), row by row.
-void CopyPixels(const QImage& From, QImage& To)
+// Copies the part of From that lies on To, each placed with its top-left pixel at the given
+// point of one plane, row by row.
+void CopyPixels(const QImage& From, int64_t FromX, int64_t FromY, QImage& To, int64_t ToX, int64_t ToY)
 {
-  const int W = std::min(From.width(), To.width());
-  const int H = std::min(From.height(), To.height());
-  if (W <= 0)
+  const int64_t Left = std::max(FromX, ToX), Right = std::min(FromX + From.width(), ToX + To.width());
+  const int64_t Top = std::max(FromY, ToY), Bottom = std::min(FromY + From.height(), ToY + To.height());
+  if (Left >= Right || Top >= Bottom)
     return;
-  for (int Y = 0; Y < H; ++Y)
-    std::memcpy(To.scanLine(Y), From.constScanLine(Y), static_cast<size_t>(W) * 4);
+  const auto Bytes = size_t(Right - Left) * sizeof(QRgb);
+  for (int64_t Y = Top; Y < Bottom; ++Y)
+    std::memcpy(To.scanLine(int(Y - ToY)) + (Left - ToX) * int64_t(sizeof(QRgb)),
+                From.constScanLine(int(Y - FromY)) + (Left - FromX) * int64_t(sizeof(QRgb)), Bytes);
 }
 
 } // namespace
@@ -93,8 +87,7 @@ TWaveformDrawing::TWaveformDrawing(QWidget* AOwner) : QWidget(AOwner)
 {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true); // every move shows the mouse time
-  FSurface = NewSurface(size());
-  FSurfaceCanvas = std::make_unique<QImageCanvas>(FSurface);
+  EnsureSurface();
   FCanvas = std::make_unique<TDrawingCanvas>(*this);
 }
 
@@ -115,13 +108,26 @@ void TWaveformDrawing::DoPaintAllWaveforms()
 
 TCanvas& TWaveformDrawing::Canvas() { return *FCanvas; }
 
-void TWaveformDrawing::DrawImage(const QImage& Image)
+void TWaveformDrawing::SetShownRows(int32_t Top, int32_t Bottom)
+{
+  FShownTop = Top;
+  FShownBottom = Bottom;
+  EnsureSurface();
+}
+
+QRect TWaveformDrawing::SurfaceRect()
 {
   EnsureSurface();
-  if (Image.format() == QImage::Format_RGB32)
-    CopyPixels(Image, FSurface);
+  return FSurfaceRect;
+}
+
+void TWaveformDrawing::PutPicture(int32_t X, int32_t Y, const QImage& Picture)
+{
+  EnsureSurface();
+  if (Picture.format() == QImage::Format_RGB32)
+    CopyPixels(Picture, X, Y, FSurface, FSurfaceRect.x(), FSurfaceRect.y());
   else
-    CopyPixels(Image.convertToFormat(QImage::Format_RGB32), FSurface);
+    CopyPixels(Picture.convertToFormat(QImage::Format_RGB32), X, Y, FSurface, FSurfaceRect.x(), FSurfaceRect.y());
   ++FImageCount;
   ShowSurface();
 }
@@ -153,7 +159,10 @@ void TWaveformDrawing::paintEvent(QPaintEvent* Event)
   EnsureSurface();
   QPainter P(this);
   P.setClipRegion(Event->region());
-  P.drawImage(0, 0, FSurface);
+  P.drawImage(FSurfaceRect.topLeft(), FSurface);
+  // Rows the surface does not keep show the surface's first colour until a repaint covers them.
+  for (const QRect& Part : Event->region().subtracted(FSurfaceRect))
+    P.fillRect(Part, QColor::fromRgb(InitialSurfaceColor));
   if (FSurfaceFresh) {
     // The picture just put onto the surface: showing it is all this paint has to do.
     FSurfaceFresh = false;
@@ -183,18 +192,23 @@ void TWaveformDrawing::resizeEvent(QResizeEvent* Event)
   EnsureSurface();
 }
 
-// A hidden control gets its resize events only when shown, so the surface follows the size
-// whenever it is used.
+// A hidden control gets its resize events only when shown, so the surface follows the size and
+// the shown rows whenever it is used. The rows it keeps in both the old and the new surface keep
+// their pixels.
 void TWaveformDrawing::EnsureSurface()
 {
-  const QSize Want(std::max(width(), 1), std::max(height(), 1));
-  if (FSurface.size() == Want)
+  const int32_t Height = std::max(height(), 1);
+  const int32_t Top = std::clamp(FShownTop, 0, Height - 1);
+  const int32_t Bottom = std::clamp(FShownBottom, Top + 1, Height);
+  const QRect Want(0, Top, std::max(width(), 1), Bottom - Top);
+  if (FSurfaceRect == Want && !FSurface.isNull())
     return;
-  QImage Next = NewSurface(Want);
-  CopyPixels(FSurface, Next);
+  QImage Next = NewSurface(Want.size());
+  CopyPixels(FSurface, FSurfaceRect.x(), FSurfaceRect.y(), Next, Want.x(), Want.y());
   FSurfaceCanvas.reset(); // its painter holds the old surface
   FSurface = std::move(Next);
-  FSurfaceCanvas = std::make_unique<QImageCanvas>(FSurface);
+  FSurfaceRect = Want;
+  FSurfaceCanvas = std::make_unique<QImageCanvas>(FSurface, TPoint{0, Top});
 }
 
 void TWaveformDrawing::mousePressEvent(QMouseEvent* Event)

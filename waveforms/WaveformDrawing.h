@@ -1,11 +1,13 @@
 #pragma once
 // The waveform strip: a control with no appearance of its own. What it shows is drawn by its
-// OnPaintAllWaveforms handler onto its canvas, a retained surface the size of the control; a
-// finished picture is put onto the surface in one copy, so the screen never shows half a
-// repaint.
+// OnPaintAllWaveforms handler onto its canvas, a retained surface; a finished picture is put onto
+// the surface in one copy, so the screen never shows half a repaint. The control can be far
+// taller than the screen (it is as tall as all rows), so the surface keeps only the rows that can
+// be seen, as its owner reports them; drawing elsewhere is dropped.
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include <QImage>
@@ -42,11 +44,15 @@ public:
   // Throws std::runtime_error("OnPaintAllWaveforms not assigned.") without a handler.
   void DoPaintAllWaveforms();
 
-  // The control's canvas, drawing on its surface.
+  // The control's canvas, in the control's coordinates, drawing on its surface. Its Draw puts a
+  // picture onto the surface in one copy and shows it.
   TCanvas& Canvas();
-  // Puts Image onto the surface at (0, 0) in one copy (clipped to the control) and shows it.
-  void DrawImage(const QImage& Image);
-  // A copy of what the control shows.
+  // The rows Top..Bottom-1 of the control can be seen; the surface keeps those of them that lie
+  // inside the control (at least one row). Until this is called, it keeps every row.
+  void SetShownRows(int32_t Top, int32_t Bottom);
+  // The part of the control the surface holds.
+  QRect SurfaceRect();
+  // A copy of what the control shows there.
   QImage Surface()
   {
     EnsureSurface();
@@ -68,10 +74,15 @@ protected:
   void mouseReleaseEvent(QMouseEvent* Event) override;
 
 private:
+  // Puts Picture onto the surface with its top-left corner at (X, Y) of the control.
+  void PutPicture(int32_t X, int32_t Y, const QImage& Picture);
   void ShowSurface();
   void EnsureSurface();
   void RunQueuedPaint();
 
+  int32_t FShownTop = 0;
+  int32_t FShownBottom = std::numeric_limits<int32_t>::max();
+  QRect FSurfaceRect;
   QImage FSurface;
   std::unique_ptr<QImageCanvas> FSurfaceCanvas;
   std::unique_ptr<TDrawingCanvas> FCanvas;

@@ -102,6 +102,8 @@ TFrameWaveformsEditor::TFrameWaveformsEditor(QWidget* AOwner)
 
   CreateRuntimeComponents();
   scrboxWaveforms->viewport()->installEventFilter(this);
+  connect(scrboxWaveforms->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &TFrameWaveformsEditor::UpdateStripShownRows);
 }
 
 TFrameWaveformsEditor::~TFrameWaveformsEditor()
@@ -266,6 +268,26 @@ void TFrameWaveformsEditor::FitPanelToContent()
   const int32_t Height = std::max({PanelMinHeight, View->height(), Bottom});
   if (pnlWaveforms->size() != QSize(Width, Height))
     pnlWaveforms->resize(Width, Height);
+  UpdateStripShownRows();
+}
+
+void TFrameWaveformsEditor::ShownStripRows(int32_t& Top, int32_t& Bottom) const
+{
+  // The viewport's size as the scroll box's own size gives it, which holds also while the frame
+  // is hidden and its children have not been laid out yet.
+  const int64_t ViewTop = int64_t(scrboxWaveforms->verticalScrollBar()->value()) - WaveformDrawing->y();
+  const int64_t ViewBottom = ViewTop + scrboxWaveforms->maximumViewportSize().height();
+  Top = int32_t(std::clamp<int64_t>(ViewTop, 0, WaveformDrawing->height()));
+  Bottom = int32_t(std::clamp<int64_t>(ViewBottom, Top, WaveformDrawing->height()));
+}
+
+void TFrameWaveformsEditor::UpdateStripShownRows()
+{
+  if (!WaveformDrawing)
+    return;
+  int32_t Top = 0, Bottom = 0;
+  ShownStripRows(Top, Bottom);
+  WaveformDrawing->SetShownRows(Top, Bottom);
 }
 
 void TFrameWaveformsEditor::resizeEvent(QResizeEvent* Event)

@@ -148,6 +148,11 @@ private:
   void EndEdgeDrag();
   // Keeps the panel as wide as the scroll area and as tall as its rows or the scroll area.
   void FitPanelToContent();
+  // The strip's rows Top..Bottom-1 that the scroll box can show: from its scroll position on, as
+  // many as its viewport holds, within the strip.
+  void ShownStripRows(int32_t& Top, int32_t& Bottom) const;
+  // Tells the strip which of its rows can be seen, so that it keeps only those.
+  void UpdateStripShownRows();
   // Keeps the anchored components' distances to the frame's edges.
   void resizeEvent(QResizeEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;

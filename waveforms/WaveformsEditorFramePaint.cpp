@@ -25,10 +25,14 @@ void TFrameWaveformsEditor::DrawAllWaveforms(TCanvas& Canvas)
 {
   if (!vstWaveformsEditor->GetFirst())
     return;
-  // The picture has the strip's size from before this repaint; a strip that grows now gets its
-  // new rows drawn by the next repaint.
+  // The picture holds the strip's rows that the scroll box shows, at the strip's size from before
+  // this repaint; rows that come into view or into being now are drawn by the next repaint. The
+  // strip is as tall as all rows, up to 65,535 pixels each, so a picture of all of it could
+  // exhaust the memory.
   const int32_t Width = WaveformDrawing->width();
-  QImage Bitmap(std::max(Width, 1), std::max(WaveformDrawing->height(), 1), QImage::Format_RGB32);
+  int32_t ShownTop = 0, ShownBottom = 0;
+  ShownStripRows(ShownTop, ShownBottom);
+  QImage Bitmap(std::max(Width, 1), std::max(ShownBottom - ShownTop, 1), QImage::Format_RGB32);
   Bitmap.fill(UnpaintedColor);
   const int32_t FirstHeight = vstWaveformsEditor->NodeHeight(vstWaveformsEditor->GetFirst());
   FFillHigh = true;
@@ -41,23 +45,34 @@ void TFrameWaveformsEditor::DrawAllWaveforms(TCanvas& Canvas)
   QCoreApplication::processEvents();
   WaveformDrawing->PaintEnabled = true;
   vstWaveformsEditor->resize(vstWaveformsEditor->width(), WaveformDrawing->height());
+  UpdateStripShownRows();
 
   {
-    QImageCanvas BitmapCanvas(Bitmap);
+    QImageCanvas BitmapCanvas(Bitmap, {0, ShownTop});
+    // A row paints from one pixel above it to two below it, and a label as high as the text
+    // around its middle: rows that reach no shown row are left out.
+    const int64_t Reach = BitmapCanvas.TextHeight("") + 2;
     const int32_t StartMoment = scrbarTimeWaveforms->value();
-    int32_t Y = 0;
+    bool AnySignal = false;
+    int64_t Y = 0;
     // The rows are walked afresh: the event processing above may have changed them.
     for (PVirtualNode Node = vstWaveformsEditor->GetFirst(); Node; Node = vstWaveformsEditor->GetNext(Node)) {
       const int32_t H = vstWaveformsEditor->NodeHeight(Node);
       if (auto* Rec = vstWaveformsEditor->GetNodeData<TSignalRec>(Node); Rec && Rec->Signal) {
-        const TRect Rect{0, Y, Width, Y + H};
-        DrawSignal(BitmapCanvas, Rec, Rect, FirstHeight, Width, vstWaveformsEditor->Selected(Node), FForceGrid,
-                   FDragging, FInsertMode, FFillHigh, ShowXes, StartMoment, FCursorDrawX, FZoom);
+        AnySignal = true;
+        if (Y + H + Reach >= ShownTop && Y - Reach < ShownBottom) {
+          const TRect Rect{0, int32_t(Y), Width, int32_t(Y + H)};
+          DrawSignal(BitmapCanvas, Rec, Rect, FirstHeight, Width, vstWaveformsEditor->Selected(Node), FForceGrid,
+                     FDragging, FInsertMode, FFillHigh, ShowXes, StartMoment, FCursorDrawX, FZoom);
+        }
       }
       Y += H;
     }
+    // Every row the painter is given clamps the cursor column to the width, shown or not.
+    if (AnySignal && FCursorDrawX > Width)
+      FCursorDrawX = Width;
   }
-  Canvas.Draw(0, 0, Bitmap);
+  Canvas.Draw(0, ShownTop, Bitmap);
 }
 
 void TFrameWaveformsEditor::WaveformDrawingPaintAllWaveforms() { RepaintWaveforms(); }

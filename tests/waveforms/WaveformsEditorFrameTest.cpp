@@ -476,3 +476,76 @@ TEST_F(FrameTest, ShowsSignalsAsTheUserSeesThem)
 }
 
 } // namespace
+
+// A canvas that only notes the pictures put onto it.
+class TPictureRecorder final : public TCanvas {
+public:
+  void LineTo(int32_t X, int32_t Y) override { PenPos = {X, Y}; }
+  void Rectangle(int32_t /*X1*/, int32_t /*Y1*/, int32_t /*X2*/, int32_t /*Y2*/) override {}
+  void TextOut(int32_t /*X*/, int32_t /*Y*/, const std::string& /*Text*/) override {}
+  void Draw(int32_t X, int32_t Y, const QImage& Bitmap) override
+  {
+    Pictures.push_back(QRect(QPoint(X, Y), Bitmap.size()));
+  }
+  int32_t TextWidth(const std::string& /*Text*/) override { return 0; }
+  int32_t TextHeight(const std::string& /*Text*/) override { return 0; }
+
+  std::vector<QRect> Pictures;
+};
+
+// Rows can be 65,535 pixels high each, and the strip is as tall as all of them. The pictures hold
+// only the rows the scroll box shows, with the pixels a picture of the whole strip has there;
+// scrolling brings the other rows in.
+TEST(FrameTallRowsTest, ThePictureHoldsWhatTheScrollBoxShowsWithTheSamePixels)
+{
+  constexpr int32_t RowHeight = 10000;
+  TFrameHarness H(std::vector<TRowEdges>(14, TRowEdges{{0, 0}, {40, 1}, {90, 0}, {300, 1}}));
+  for (PVirtualNode Node = H.List().GetFirst(); Node; Node = H.List().GetNext(Node))
+    H.List().SetNodeHeight(Node, RowHeight);
+  H.List().SetSelected(FindNodeByIndex(H.List(), 2), true);
+  H.Frame->RepaintWaveforms();
+  H.Settle();
+  ASSERT_EQ(H.Strip().height(), 14 * RowHeight + 4);
+  QScrollBar& Rows = *H.Frame->scrboxWaveforms->verticalScrollBar();
+  const int32_t ViewHeight = H.Frame->scrboxWaveforms->viewport()->height();
+  const int32_t Width = H.Strip().width();
+  ASSERT_GT(ViewHeight, 100);
+
+  // What a picture of the whole strip shows in rows Top..Top+Height-1: every row painted, none
+  // left out.
+  auto WholeStrip = [&](int32_t Top, int32_t Height) {
+    QImage Image(Width, Height, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QImageCanvas Canvas(Image, {0, Top});
+    int32_t Y = 0, Cursor = H.Frame->FCursorDrawX;
+    for (PVirtualNode Node = H.List().GetFirst(); Node; Node = H.List().GetNext(Node)) {
+      DrawSignal(Canvas, H.List().GetNodeData<TSignalRec>(Node), TRect{0, Y, Width, Y + RowHeight}, RowHeight, Width,
+                 H.List().Selected(Node), H.Frame->FForceGrid, H.Frame->FDragging, H.Frame->FInsertMode, true,
+                 H.Frame->GetShowXes(), H.TimeBar().value(), Cursor, H.Frame->FZoom);
+      Y += RowHeight;
+    }
+    return Image;
+  };
+  QImage Before;
+  for (int32_t Scroll : {0, 19995, 20095, Rows.maximum()}) {
+    Rows.setValue(Scroll);
+    H.Settle();
+    ASSERT_EQ(Rows.value(), Scroll);
+    const QRect Kept = H.Strip().SurfaceRect();
+    EXPECT_EQ(Kept, QRect(0, Scroll, Width, std::min(ViewHeight, H.Strip().height() - Scroll)));
+    const QImage Shown = H.Strip().Surface();
+    EXPECT_EQ(Shown, WholeStrip(Kept.top(), Kept.height())) << "scrolled to " << Scroll;
+    EXPECT_EQ(H.Strip().grab(Kept).toImage().convertToFormat(QImage::Format_RGB32), Shown) << "on screen";
+    // Rows seen before and after a scroll by 100 look the same.
+    if (Scroll == 20095) {
+      EXPECT_EQ(Shown.copy(0, 0, Width, ViewHeight - 100), Before.copy(0, 100, Width, ViewHeight - 100));
+    }
+    Before = Shown;
+
+    // The picture a repaint makes is no larger than what the scroll box shows.
+    TPictureRecorder Recorder;
+    H.Frame->DrawAllWaveforms(Recorder);
+    ASSERT_EQ(Recorder.Pictures.size(), 1u);
+    EXPECT_EQ(Recorder.Pictures[0], Kept);
+  }
+}
