@@ -7,9 +7,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+#include "platform/CanvasPixels.h"
 
-QColor ColorOf(TColor C) { return QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF); }
+namespace {
 
 QImage Blank(int Size)
 {
@@ -21,7 +21,7 @@ QImage Blank(int Size)
 // One LED seen from above: a lit dome with a highlight.
 void DrawLED(QPainter& P, QPointF Centre, qreal Radius, TColor Colour)
 {
-  const QColor C = ColorOf(Colour);
+  const QColor C = ToQColor(Colour);
   QRadialGradient G(Centre - QPointF(Radius / 3, Radius / 3), Radius * 1.4);
   G.setColorAt(0, C.lighter(170));
   G.setColorAt(0.5, C);
@@ -122,7 +122,7 @@ QImage DrawLEDSwatch(TColor Colour)
   QImage Image = Blank(24);
   QPainter P(&Image);
   P.fillRect(QRect(3, 3, 18, 18), QColor(128, 128, 128));
-  P.fillRect(QRect(4, 4, 16, 16), ColorOf(Colour));
+  P.fillRect(QRect(4, 4, 16, 16), ToQColor(Colour));
   return Image;
 }
 

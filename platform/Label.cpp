@@ -4,6 +4,8 @@
 
 #include <QEvent>
 
+#include "platform/CanvasPixels.h"
+
 TLabel::TLabel(QWidget* Parent) : QLabel(Parent)
 {
   setTextFormat(Qt::PlainText);
@@ -34,16 +36,12 @@ void TLabel::FitToCaption()
   resize(Text.width() + M.left() + M.right(), std::max(Text.height(), fontMetrics().height()) + M.top() + M.bottom());
 }
 
-TColor TLabel::FontColor() const
-{
-  const QColor C = palette().color(QPalette::WindowText);
-  return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16));
-}
+TColor TLabel::FontColor() const { return FromQColor(palette().color(QPalette::WindowText)); }
 
 void TLabel::SetFontColor(TColor Value)
 {
   QPalette P = palette();
-  P.setColor(QPalette::WindowText, QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF));
+  P.setColor(QPalette::WindowText, ToQColor(Value));
   setPalette(P);
 }
 
