@@ -124,6 +124,7 @@ TFrameWaveformsEditor::~TFrameWaveformsEditor()
     WaveformDrawing->OnPaintAllWaveforms = nullptr;
   }
   scrboxWaveforms->viewport()->removeEventFilter(this);
+  disconnect(scrboxWaveforms->verticalScrollBar(), nullptr, this, nullptr);
 }
 
 void TFrameWaveformsEditor::CreateRuntimeComponents()
