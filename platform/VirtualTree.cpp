@@ -1,3 +1,7 @@
+// The list tree stand-in: a scroll area that paints its own rows of variable height under a
+// header of columns, with full-row selection, row and row-height dragging, and the text, paint,
+// mouse, key and wheel callbacks the waveform list and the voltage table are written against.
+
 #include "platform/VirtualTree.h"
 
 #include <algorithm>
@@ -258,9 +262,8 @@ void TVTHeader::ViewSectionMoved()
   FTree.viewport()->update();
 }
 
-void TVTHeader::ViewSectionResized(int Logical, int OldSize, int NewSize)
+void TVTHeader::ViewSectionResized(int Logical, int /*OldSize*/, int NewSize)
 {
-  (void)OldSize;
   if (FSyncing || Logical < 0 || Logical >= ColumnCount() || FView->isSectionHidden(Logical))
     return;
   Column(Logical).SetWidth(NewSize);
@@ -300,9 +303,9 @@ void TVirtualStringTree::SetClientMargins(int32_t Left, int32_t Top)
   UpdateLayout();
 }
 
-PVirtualNode TVirtualStringTree::AddChild(PVirtualNode Parent)
+// Rows live on the top level only, so the parent plays no part.
+PVirtualNode TVirtualStringTree::AddChild(PVirtualNode /*Parent*/)
 {
-  (void)Parent; // rows live on the top level only
   auto Node = std::make_unique<TVirtualNode>();
   Node->Index = static_cast<uint32_t>(FNodes.size());
   Node->NodeHeight = FDefaultNodeHeight;
@@ -463,15 +466,11 @@ PVirtualNode TVirtualStringTree::NodeAtContentY(int32_t Y) const
   return nullptr;
 }
 
-PVirtualNode TVirtualStringTree::GetNodeAt(int32_t X, int32_t Y) const
-{
-  (void)X; // full-row: any column of the row counts
-  return NodeAtContentY(Y + OffsetY());
-}
+// Full-row: any column of the row counts.
+PVirtualNode TVirtualStringTree::GetNodeAt(int32_t /*X*/, int32_t Y) const { return NodeAtContentY(Y + OffsetY()); }
 
-PVirtualNode TVirtualStringTree::HeightEdgeAt(int32_t X, int32_t Y) const
+PVirtualNode TVirtualStringTree::HeightEdgeAt(int32_t /*X*/, int32_t Y) const
 {
-  (void)X;
   const int32_t CY = Y + OffsetY();
   int32_t Bottom = 0;
   for (const auto& N : FNodes) {
@@ -538,9 +537,9 @@ void TVirtualStringTree::UpdateLayout()
   FInLayout = false;
 }
 
-void TVirtualStringTree::ScrollIntoView(PVirtualNode Node, bool Center, bool Horizontally)
+// Rows are scrolled into view vertically only.
+void TVirtualStringTree::ScrollIntoView(PVirtualNode Node, bool Center, bool /*Horizontally*/)
 {
-  (void)Horizontally; // rows are scrolled into view vertically only
   if (!Node)
     return;
   const int32_t Top = RowTop(Node);
@@ -588,9 +587,8 @@ void TVirtualStringTree::ColumnResized(TColumnIndex Column)
     OnColumnResize(FHeader.get(), Column);
 }
 
-void TVirtualStringTree::paintEvent(QPaintEvent* Event)
+void TVirtualStringTree::paintEvent(QPaintEvent* /*Event*/)
 {
-  (void)Event;
   ++FPaintCount;
   const int32_t TotalBefore = TotalRowHeight();
   QPainter P(viewport());
@@ -692,12 +690,7 @@ bool TVirtualStringTree::viewportEvent(QEvent* Event)
   return QAbstractScrollArea::viewportEvent(Event);
 }
 
-void TVirtualStringTree::scrollContentsBy(int Dx, int Dy)
-{
-  (void)Dx;
-  (void)Dy;
-  viewport()->update();
-}
+void TVirtualStringTree::scrollContentsBy(int /*Dx*/, int /*Dy*/) { viewport()->update(); }
 
 void TVirtualStringTree::mousePressEvent(QMouseEvent* Event)
 {

@@ -1,3 +1,6 @@
+// The drawing strip: the control the frame paints its waveform rows onto, through one finished
+// off-screen picture copied in a single step.
+
 #include "waveforms/WaveformDrawing.h"
 
 #include <algorithm>

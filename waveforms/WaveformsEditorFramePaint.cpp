@@ -77,9 +77,8 @@ void TFrameWaveformsEditor::DrawAllWaveforms(TCanvas& Canvas)
 
 void TFrameWaveformsEditor::WaveformDrawingPaintAllWaveforms() { RepaintWaveforms(); }
 
-void TFrameWaveformsEditor::tmrPaintWaveformsTimer(QObject* Sender)
+void TFrameWaveformsEditor::tmrPaintWaveformsTimer(QObject* /*Sender*/)
 {
-  (void)Sender;
   tmrPaintWaveforms->SetEnabled(false);
   RepaintWaveforms();
 }
