@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QEvent>
 #include <QPushButton>
 
 #include "platform/Buttons.h"
@@ -37,11 +38,39 @@ std::vector<QWidget*> CommandControls(TfrmVantorMain& F)
 
 std::string Hint(const QWidget* W) { return W->toolTip().toStdString(); }
 
+// Records how many log lines there were each time a widget painted itself showing a caption.
+class TPaintWatch : public QObject {
+public:
+  TPaintWatch(TLabel* Label, std::string Caption, const TMainWindowHarness& H)
+      : FLabel(Label), FCaption(std::move(Caption)), FH(H)
+  {
+    Label->installEventFilter(this);
+  }
+  std::vector<std::size_t> LogLinesAtPaint;
+
+protected:
+  bool eventFilter(QObject* /*Watched*/, QEvent* Event) override
+  {
+    if (Event->type() == QEvent::Paint && FLabel->Caption() == FCaption)
+      LogLinesAtPaint.push_back(FH.LogLines().size());
+    return false;
+  }
+
+private:
+  TLabel* FLabel;
+  std::string FCaption;
+  const TMainWindowHarness& FH;
+};
+
 TEST(ConnectionTest, ConnectInJSONLogsTheDrainAndTheProductQuery)
 {
   TBoardWindowHarness B;
   TfrmVantorMain& F = B.F();
+  TPaintWatch Watch(F.lblCOMStatus, "Status: Connected", B.H);
   ASSERT_TRUE(B.Connect());
+  // The new status was on screen before the handshake's pauses: before the drain was logged.
+  ASSERT_FALSE(Watch.LogLinesAtPaint.empty());
+  EXPECT_EQ(Watch.LogLinesAtPaint.front(), 1u);
   EXPECT_EQ(B.H.LogLines(),
             (std::vector<std::string>{"(hh:mm:ss)  Previously used COM port: ", "(hh:mm:ss)  ", "(hh:mm:ss)  "}));
   ASSERT_TRUE(B.Board.WaitForCommands(1));
