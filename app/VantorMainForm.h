@@ -276,8 +276,11 @@ private:
   // --- logic scope
   void DoReadLogicScope();
   void SendLogicScopeCommand(const std::string& Freq, int32_t SampleCount, std::string& Reply);
-  long double GetSamplePeriodNs();
-  void DecodeLogicScopeReply(const std::string& Reply);
+  // The sample period in nanoseconds that the frequency text Freq names.
+  long double GetSamplePeriodNs(const std::string& Freq) const;
+  // Decodes a BIN scope reply into the pin signals and repaints. Freq is the frequency text that
+  // was sent with the command: the field may have been edited while the reply was awaited.
+  void DecodeLogicScopeReply(const std::string& Reply, const std::string& Freq);
 
   // --- voltmeter
   void SendDVMCommand(std::string& Reply);

@@ -3,18 +3,108 @@
 
 #include "app/VantorMainForm.h"
 
-// Reading and decoding the voltmeter arrive with the scope and voltmeter work.
-void TfrmVantorMain::btnReadDVMClick(QObject* /*Sender*/) {}
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
-void TfrmVantorMain::SendDVMCommand(std::string& Reply) { Reply.clear(); }
+#include "board/BoardCommands.h"
+#include "board/DVMReply.h"
+#include "board/ReplyText.h"
+#include "platform/ComboBox.h"
+#include "platform/Timer.h"
+#include "serial/SimpleCOM.h"
 
-void TfrmVantorMain::chkReadDVMInLoopClick(QObject* /*Sender*/) {}
-
-void TfrmVantorMain::tmrReadDVMTimer(QObject* /*Sender*/) {}
-
-void TfrmVantorMain::DecodeDVMReply(const std::string& /*Reply*/) {}
-
-void TfrmVantorMain::vstDVMGetText(TBaseVirtualTree* /*Sender*/, PVirtualNode /*Node*/, TColumnIndex /*Column*/,
-                                   TVSTTextType /*TextType*/, std::string& /*CellText*/)
+void TfrmVantorMain::btnReadDVMClick(QObject* /*Sender*/)
 {
+  std::string Reply;
+  btnReadDVM->setEnabled(false);
+  {
+    // Enabled again however the exchange ends, also when the button was disabled before.
+    struct TEnableAgain {
+      QPushButton* Button;
+      ~TEnableAgain() { Button->setEnabled(true); }
+    } EnableAgain{btnReadDVM};
+    SendDVMCommand(Reply);
+  }
+  if (FResponseFormat == rfBIN)
+    DecodeDVMReply(Reply);
+}
+
+void TfrmVantorMain::SendDVMCommand(std::string& Reply)
+{
+  Reply.clear();
+  if (!CheckCOMPortOpen())
+    return;
+  std::string Answer;
+  SendCommand(DVMCommand(), DVMTimeoutMs, DVMMinBytes, Answer);
+  if (FResponseFormat == rfJSON) {
+    AddToLog(Answer);
+  } else {
+    AddToLog(BytesToHexStr(Answer));
+    Reply = std::move(Answer);
+  }
+  memLog->appendPlainText(QString());
+}
+
+void TfrmVantorMain::chkReadDVMInLoopClick(QObject* /*Sender*/)
+{
+  tmrReadDVM->SetEnabled(chkReadDVMInLoop->isChecked());
+}
+
+void TfrmVantorMain::tmrReadDVMTimer(QObject* /*Sender*/)
+{
+  if (!COMIsHandleOpen(FCOMPortHandle))
+    chkReadDVMInLoop->setChecked(false);
+  // The button's click, whatever its state: with the port closed it reaches the port test, so the
+  // loop ends with one message box.
+  btnReadDVMClick(btnReadDVM);
+}
+
+void TfrmVantorMain::DecodeDVMReply(const std::string& Reply)
+{
+  const TDVMDecoding Decoding = ParseDVMReply(Reply);
+  for (const TLogLine& Line : Decoding.LogLines) {
+    if (Line.Stamped)
+      AddToLog(Line.Text);
+    else
+      memLog->appendPlainText(QString::fromStdString(Line.Text));
+  }
+  if (Decoding.Status != dsDecoded)
+    return;
+  FDVMVoltages = Decoding.Voltages;
+  vstDVM->Invalidate();
+}
+
+void TfrmVantorMain::vstDVMGetText(TBaseVirtualTree* /*Sender*/, PVirtualNode Node, TColumnIndex Column,
+                                   TVSTTextType /*TextType*/, std::string& CellText)
+{
+  if (!Node) {
+    CellText.clear();
+    return;
+  }
+  try {
+    // Pins 1 to 7 run down the left half, pins 14 to 8 down the right.
+    const std::size_t Row = Node->Index;
+    switch (Column) {
+    case 0:
+      CellText = cmbYellowLED->Item(static_cast<int32_t>(Row) + 1);
+      break;
+    case 1:
+      CellText = VoltageToStr(FDVMVoltages.at(Row));
+      break;
+    case 2:
+      CellText.clear();
+      break;
+    case 3:
+      CellText = VoltageToStr(FDVMVoltages.at(13 - Row));
+      break;
+    case 4:
+      CellText = cmbYellowLED->Item(14 - static_cast<int32_t>(Row));
+      break;
+    default:
+      break;
+    }
+  } catch (...) {
+    CellText.clear();
+  }
 }

@@ -3,20 +3,131 @@
 
 #include "app/VantorMainForm.h"
 
-// Reading and decoding the scope arrive with the scope and voltmeter work.
-void TfrmVantorMain::btnReadLogicScopeClick(QObject* /*Sender*/) {}
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
 
-void TfrmVantorMain::DoReadLogicScope() {}
+#include "board/BoardCommands.h"
+#include "board/LogicScopeReply.h"
+#include "board/ReplyText.h"
+#include "board/SamplePeriod.h"
+#include "platform/LabeledEdit.h"
+#include "platform/Timer.h"
+#include "serial/SimpleCOM.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
-void TfrmVantorMain::SendLogicScopeCommand(const std::string& /*Freq*/, int32_t /*SampleCount*/, std::string& Reply)
+namespace {
+
+// Replaces the events of Signal with those of one pin of a capture: a one-byte level per event,
+// IsTransition 1 after the first, every other field zero. The old list is freed before the new
+// one is built, so a large capture never holds two lists of the pin at once.
+void ReplacePinEvents(TSignal& Signal, const TPinEvents& Pin)
 {
-  Reply.clear();
+  std::vector<TSignalEvent>().swap(Signal.Events);
+  Signal.Events.resize(Pin.Moments.size());
+  for (std::size_t K = 0; K < Pin.Moments.size(); ++K) {
+    TSignalEvent& Event = Signal.Events[K];
+    Event.Moment = Pin.Moments[K];
+    Event.Value.NumericBytes.assign(1, Pin.LevelOf(K));
+    Event.IsTransition = K == 0 ? 0 : 1;
+  }
+  // A selection survives only while it still names an event.
+  if (Signal.SelectedEventIndex >= static_cast<int32_t>(Signal.Events.size()))
+    Signal.SelectedEventIndex = -1;
 }
 
-void TfrmVantorMain::chkReadLogicScopeInLoopClick(QObject* /*Sender*/) {}
+} // namespace
 
-void TfrmVantorMain::tmrReadScopeTimer(QObject* /*Sender*/) {}
+void TfrmVantorMain::btnReadLogicScopeClick(QObject* /*Sender*/) { DoReadLogicScope(); }
 
-long double TfrmVantorMain::GetSamplePeriodNs() { return 1.0L; }
+void TfrmVantorMain::DoReadLogicScope()
+{
+  // The text is read once: the command carries it and the capture's period follows from it,
+  // even when the field is edited while the reply is awaited.
+  const std::string Freq = lbeLSFreq->Text();
+  std::string Reply;
+  btnReadLogicScope->setEnabled(false);
+  {
+    // Enabled again however the exchange ends, also when the button was disabled before.
+    struct TEnableAgain {
+      QPushButton* Button;
+      ~TEnableAgain() { Button->setEnabled(true); }
+    } EnableAgain{btnReadLogicScope};
+    SendLogicScopeCommand(Freq, trbSampleCount->value(), Reply);
+  }
+  if (FResponseFormat == rfBIN)
+    DecodeLogicScopeReply(Reply, Freq);
+}
 
-void TfrmVantorMain::DecodeLogicScopeReply(const std::string& /*Reply*/) {}
+void TfrmVantorMain::SendLogicScopeCommand(const std::string& Freq, int32_t SampleCount, std::string& Reply)
+{
+  Reply.clear();
+  if (!COMIsHandleOpen(FCOMPortHandle)) {
+    chkReadLogicScopeInLoop->setChecked(false);
+    tmrReadScope->SetEnabled(false);
+    ShowCOMPortClosedMessage();
+    return;
+  }
+  // A capture that outlasts the usual time-out gets its own time on top, or its reply would
+  // always arrive after the exchange and be taken for the next capture.
+  std::string Answer;
+  SendCommand(LogicScopeCommand(Freq, SampleCount), CaptureTimeoutMs(Freq, SampleCount), LogicScopeMinBytes, Answer);
+  if (FResponseFormat == rfJSON) {
+    AddToLog(Answer);
+  } else {
+    AddToLog(BytesToHexStr(Answer));
+    Reply = std::move(Answer);
+  }
+  memLog->appendPlainText(QString());
+}
+
+void TfrmVantorMain::chkReadLogicScopeInLoopClick(QObject* /*Sender*/)
+{
+  tmrReadScope->SetEnabled(chkReadLogicScopeInLoop->isChecked());
+}
+
+void TfrmVantorMain::tmrReadScopeTimer(QObject* /*Sender*/)
+{
+  if (!FScopeTimerIdle)
+    return;
+  FScopeTimerIdle = false;
+  struct TIdleAgain {
+    bool& Idle;
+    ~TIdleAgain() { Idle = true; }
+  } IdleAgain{FScopeTimerIdle};
+  DoReadLogicScope();
+}
+
+long double TfrmVantorMain::GetSamplePeriodNs(const std::string& Freq) const { return ::GetSamplePeriodNs(Freq); }
+
+void TfrmVantorMain::DecodeLogicScopeReply(const std::string& Reply, const std::string& Freq)
+{
+  TLogicScopeDecoding Decoding = ParseLogicScopeReply(Reply);
+  for (const TLogLine& Line : Decoding.LogLines) {
+    if (Line.Stamped)
+      AddToLog(Line.Text);
+    else
+      memLog->appendPlainText(QString::fromStdString(Line.Text));
+  }
+  if (Decoding.Status != dsDecoded)
+    return;
+
+  for (std::size_t I = 0; I < PinSignals.size() && I < Decoding.Pins.size(); ++I) {
+    ReplacePinEvents(*PinSignals[I], Decoding.Pins[I]);
+    // The capture's own lists are no longer needed; free them as the pins take theirs.
+    std::vector<int32_t>().swap(Decoding.Pins[I].Moments);
+    FWaveformsEditor->SignalEventsReplaced(PinSignals[I]);
+  }
+  FWaveformsEditor->FSamplePeriodNs = GetSamplePeriodNs(Freq);
+
+  // The time range follows the capture, so its end can be scrolled to; the cursor and the time
+  // position stay where the user left them (a position beyond a shorter capture is pulled in).
+  const int32_t MaxMoment = FWaveformsEditor->GetMaxEventMoment();
+  FWaveformsEditor->scrbarTimeWaveforms->setMaximum(MaxMoment > 0 ? MaxMoment : 1);
+  FWaveformsEditor->UpdateStatusBar(4, 0);
+
+  FWaveformsEditor->RepaintWaveforms();
+  FWaveformsEditor->vstWaveformsEditor->Invalidate();
+}

@@ -30,6 +30,11 @@ public:
   static int32_t& ResponseFormat(TfrmVantorMain& F) { return F.FResponseFormat; }
   static int32_t& BinSampleCount(TfrmVantorMain& F) { return F.FBinSampleCount; }
   static std::array<double, 14>& DVMVoltages(TfrmVantorMain& F) { return F.FDVMVoltages; }
+  static void DecodeLogicScopeReply(TfrmVantorMain& F, const std::string& Reply, const std::string& Freq)
+  {
+    F.DecodeLogicScopeReply(Reply, Freq);
+  }
+  static void DecodeDVMReply(TfrmVantorMain& F, const std::string& Reply) { F.DecodeDVMReply(Reply); }
   static bool StartupTickDone(const TfrmVantorMain& F) { return F.FStartupTickDone; }
   static std::string SettingsFileName(const TfrmVantorMain& F) { return F.SettingsFileName(); }
   static void ZoomIn(TfrmVantorMain& F) { F.ZoomIn(); }
