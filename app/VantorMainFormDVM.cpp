@@ -4,7 +4,6 @@
 #include "app/VantorMainForm.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "board/BoardCommands.h"
@@ -36,14 +35,16 @@ void TfrmVantorMain::SendDVMCommand(std::string& Reply)
   if (!CheckCOMPortOpen())
     return;
   std::string Answer;
-  SendCommand(DVMCommand(), DVMTimeoutMs, DVMMinBytes, Answer);
+  // A BIN reply is collected until its header and the readings are in: it may come in bursts,
+  // behind a queued answer.
+  SendCommand(DVMCommand(), DVMTimeoutMs, DVMMinBytes, Answer, FResponseFormat == rfBIN ? rcDVM : rcStableCount);
   if (FResponseFormat == rfJSON) {
     AddToLog(Answer);
   } else {
     AddToLog(BytesToHexStr(Answer));
     Reply = std::move(Answer);
   }
-  memLog->appendPlainText(QString());
+  AddLogLine("");
 }
 
 void TfrmVantorMain::chkReadDVMInLoopClick(QObject* /*Sender*/)
@@ -67,7 +68,7 @@ void TfrmVantorMain::DecodeDVMReply(const std::string& Reply)
     if (Line.Stamped)
       AddToLog(Line.Text);
     else
-      memLog->appendPlainText(QString::fromStdString(Line.Text));
+      AddLogLine(Line.Text);
   }
   if (Decoding.Status != dsDecoded)
     return;

@@ -4,7 +4,6 @@
 #include "app/VantorMainForm.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -73,14 +72,17 @@ void TfrmVantorMain::SendLogicScopeCommand(const std::string& Freq, int32_t Samp
   // A capture that outlasts the usual time-out gets its own time on top, or its reply would
   // always arrive after the exchange and be taken for the next capture.
   std::string Answer;
-  SendCommand(LogicScopeCommand(Freq, SampleCount), CaptureTimeoutMs(Freq, SampleCount), LogicScopeMinBytes, Answer);
+  // A BIN reply is collected until its header and the samples it announces are in: it may come
+  // in bursts, behind a queued answer.
+  SendCommand(LogicScopeCommand(Freq, SampleCount), CaptureTimeoutMs(Freq, SampleCount), LogicScopeMinBytes, Answer,
+              FResponseFormat == rfBIN ? rcLogicScope : rcStableCount);
   if (FResponseFormat == rfJSON) {
     AddToLog(Answer);
   } else {
     AddToLog(BytesToHexStr(Answer));
     Reply = std::move(Answer);
   }
-  memLog->appendPlainText(QString());
+  AddLogLine("");
 }
 
 void TfrmVantorMain::chkReadLogicScopeInLoopClick(QObject* /*Sender*/)
@@ -109,7 +111,7 @@ void TfrmVantorMain::DecodeLogicScopeReply(const std::string& Reply, const std::
     if (Line.Stamped)
       AddToLog(Line.Text);
     else
-      memLog->appendPlainText(QString::fromStdString(Line.Text));
+      AddLogLine(Line.Text);
   }
   if (Decoding.Status != dsDecoded)
     return;
