@@ -1,18 +1,28 @@
 // Logic scope reading in the real main window: a BIN capture rewrites the 14 pin signals, sets the
 // sample period, fits the time range and is drawn; replies that are not decoded change nothing.
+// Decoding through the window's own entry, then whole readings against the simulated board.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSlider>
+#include <QTimer>
 
-#include "tests/app/MainWindowHarness.h"
+#include "board/ReplyText.h"
+#include "platform/LabeledEdit.h"
+#include "platform/PageControl.h"
+#include "platform/Timer.h"
+#include "serial/SimpleCOM.h"
+#include "tests/app/BoardWindowHarness.h"
 #include "tests/support/BoardCommandSet.h"
 #include "tests/support/TestSignals.h"
 #include "waveforms/MouseHintForm.h"
 
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 namespace {
@@ -195,6 +205,33 @@ TEST(LogicScopeDecodingTest, TheTimeRangeFollowsTheCaptureWhileTheViewStays)
   EXPECT_EQ(H.Panel(4), "Max scroll: 1");
 }
 
+TEST(LogicScopeDecodingTest, ACaptureDuringAnEdgeDragEndsTheDrag)
+{
+  frmMouseHint = new TfrmMouseHint;
+  {
+    TMainWindowHarness H;
+    Decode(H, Capture(PulseSamples(400, {{100, 200}})));
+    H.Frame().scrbarTimeWaveforms->setValue(0);
+    PinSignals[0]->IsEditing = true;
+    TWaveformDrawing& Strip = *H.Frame().WaveformDrawing;
+    QTest::mousePress(&Strip, Qt::LeftButton, Qt::NoModifier, QPoint(101, 9));
+    QTest::mouseMove(&Strip, QPoint(121, 9));
+    ASSERT_TRUE(H.Frame().FDragging);
+    ASSERT_EQ(H.Frame().FDraggedSignal, PinSignals[0]);
+
+    // The new capture has fewer events than the grabbed index.
+    Decode(H, Capture(PulseSamples(400, {})));
+    EXPECT_EQ(H.Frame().FDraggedSignal, nullptr);
+    EXPECT_FALSE(H.Frame().FDragging);
+    QTest::mouseMove(&Strip, QPoint(151, 9));
+    QTest::mouseRelease(&Strip, Qt::LeftButton, Qt::NoModifier, QPoint(151, 9));
+    EXPECT_EQ(EdgesOf(*PinSignals[0]), (TRowEdges{{0, 0}}));
+    EXPECT_FALSE(PinSignals[0]->Events[0].Dragged);
+  }
+  delete frmMouseHint;
+  frmMouseHint = nullptr;
+}
+
 // The top row of the topmost black pixel of a strip column within a row band; -1 when none.
 int32_t TopBlack(const QImage& Image, int32_t X, int32_t Top, int32_t Height)
 {
@@ -204,10 +241,9 @@ int32_t TopBlack(const QImage& Image, int32_t X, int32_t Top, int32_t Height)
   return -1;
 }
 
-TEST(LogicScopeDecodingTest, ACaptureIsDrawnInEveryPinRow)
+// Checks the strip after a capture of a 255-sample counter with pin i on bit i - 1.
+void ExpectCounterDrawn(TMainWindowHarness& H)
 {
-  TMainWindowHarness H;
-  Decode(H, Capture(CounterSamples(255)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !H.Frame().tmrPaintWaveforms->Enabled(); }, 10000));
   QTest::qWait(30);
   const QImage Strip = H.Frame().WaveformDrawing->Surface();
@@ -248,31 +284,258 @@ TEST(LogicScopeDecodingTest, ACaptureIsDrawnInEveryPinRow)
     EXPECT_GE(Level(Row, 30), 0) << Row;
 }
 
-TEST(LogicScopeDecodingTest, ACaptureDuringAnEdgeDragEndsTheDrag)
+// The events of pin Bit + 1 in a capture of a counter from 0 to Count - 1.
+TRowEdges CounterEdges(int32_t Count, int Bit)
+{
+  TRowEdges Edges;
+  for (int32_t K = 0; K < Count; ++K) {
+    const uint8_t Level = static_cast<uint8_t>((K >> Bit) & 1);
+    if (K == 0 || Level != Edges.back().Level)
+      Edges.push_back({K, Level});
+  }
+  return Edges;
+}
+
+void ExpectCounterEvents(int32_t Count)
+{
+  for (int Bit = 0; Bit < 14; ++Bit)
+    EXPECT_EQ(EdgesOf(*PinSignals[static_cast<std::size_t>(Bit)]), CounterEdges(Count, Bit)) << "pin " << Bit + 1;
+}
+
+// Reads away what the board has queued (the handshake's answers), so the next exchange starts on
+// a quiet line.
+void Drain(TBoardWindowHarness& B)
+{
+  QTest::qWait(100);
+  const int32_t Handle = TAccess::COMPortHandle(B.F());
+  char Buffer[4096];
+  for (int32_t N; (N = COMBytesAvailable(Handle)) > 0;)
+    COMRead(Handle, Buffer, std::min<int32_t>(N, sizeof Buffer));
+}
+
+// Connected, switched to BIN with the format button, on a quiet line, 255 samples at 10K.
+bool ConnectInBIN(TBoardWindowHarness& B)
+{
+  if (!B.ConnectAndSettle())
+    return false;
+  TfrmVantorMain& F = B.F();
+  F.btnSetResponseFormatToBIN->click();
+  Drain(B);
+  F.lbeLSFreq->SetText("10K");
+  F.trbSampleCount->setValue(255);
+  F.PageControl1->setCurrentWidget(F.tabSheetLogicScope);
+  return TAccess::ResponseFormat(F) == 1 && B.Commands.Format() == 1 && F.trbSampleCount->value() == 255;
+}
+
+// Answers every command as the board does, holding an "LS" answer back until Release is set
+// (at most 10 s), so a test can act while the window waits.
+BoardHandler HoldScopeAnswers(const BoardHandler& Answers, const std::atomic<bool>& Release)
+{
+  return [Answers, &Release](const std::string& Command) {
+    if (Command.starts_with("LS ")) {
+      for (int I = 0; I < 1000 && !Release; ++I)
+        std::this_thread::sleep_for(10ms);
+    }
+    return Answers(Command);
+  };
+}
+
+TEST(LogicScopeReadingTest, ReadScopeInBINDrawsTheCaptureAndLogsItsDump)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  const std::size_t LogBefore = B.H.LogLines().size();
+  F.btnReadLogicScope->click();
+
+  EXPECT_TRUE(F.btnReadLogicScope->isEnabled());
+  EXPECT_EQ(B.Board.Commands().back(), "LS FREQ=10K NUMSMP=255");
+  EXPECT_TRUE(B.Board.Received().ends_with(";LS FREQ=10K NUMSMP=255;"));
+  EXPECT_EQ(LinesSince(B.H, LogBefore),
+            (std::vector<std::string>{"(hh:mm:ss)  " + BytesToHexStr(Capture(CounterSamples(255))), ""}));
+  ExpectCounterEvents(255);
+  EXPECT_EQ(B.H.Frame().FSamplePeriodNs, 100000.0L);
+  ExpectCounterDrawn(B.H);
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(LogicScopeReadingTest, RepliesInOtherFormatsAreOnlyLogged)
+{
+  const struct {
+    int32_t Format;
+    bool HexDump;
+  } Cases[] = {{0, false}, {2, true}, {3, true}};
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  F.btnReadLogicScope->click();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Format);
+    TAccess::ResponseFormat(F) = C.Format;
+    B.Commands.SetFormat(C.Format);
+    F.trbSampleCount->setValue(4);
+    F.lbeLSFreq->SetText("4M");
+    const std::string Answer = B.Commands.Answer("LS FREQ=4M NUMSMP=4");
+    const std::size_t LogBefore = B.H.LogLines().size();
+    F.btnReadLogicScope->click();
+    EXPECT_EQ(
+        LinesSince(B.H, LogBefore),
+        (std::vector<std::string>{"(hh:mm:ss)  " + (C.HexDump ? BytesToHexStr(Answer) : ReplyToLogText(Answer)), ""}));
+    ExpectCounterEvents(255);
+    EXPECT_EQ(B.H.Frame().FSamplePeriodNs, 100000.0L);
+  }
+}
+
+TEST(LogicScopeReadingTest, AReplyInBurstsIsTakenWholeAndTheNextExchangeStartsClean)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  // As an FTDI adapter delivers: 62 bytes at a time, 16 ms apart.
+  B.Commands.SetTiming({.ChunkSize = 62, .ChunkGap = 16ms});
+  const std::size_t LogBefore = B.H.LogLines().size();
+  F.btnReadLogicScope->click();
+  ExpectCounterEvents(255);
+  F.btnReadDVM->click();
+
+  const std::vector<std::string> Lines = LinesSince(B.H, LogBefore);
+  ASSERT_EQ(Lines.size(), 20u);
+  EXPECT_EQ(Lines[0], "(hh:mm:ss)  " + BytesToHexStr(Capture(CounterSamples(255))));
+  EXPECT_EQ(Lines[2], "(hh:mm:ss)  " + BytesToHexStr(BoardCommandSet::DVMBinReply(3.29998779296875f, 12, {2048})));
+  EXPECT_EQ(Lines[6], "Ch 1: 1.6503968V    Num:2048");
+}
+
+TEST(LogicScopeReadingTest, TheFrequencyEditedDuringTheWaitLeavesTheCapturesPeriod)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  std::atomic<bool> Edited = false;
+  B.Board.SetHandler(HoldScopeAnswers(B.Commands.Handler(), Edited));
+  F.lbeLSFreq->SetText("4M");
+  QTimer::singleShot(50ms, &F, [&] {
+    F.lbeLSFreq->SetText("1K");
+    Edited = true;
+  });
+  F.btnReadLogicScope->click();
+  ASSERT_TRUE(Edited);
+  EXPECT_EQ(B.Board.Commands().back(), "LS FREQ=4M NUMSMP=255");
+  ExpectCounterEvents(255);
+  EXPECT_EQ(B.H.Frame().FSamplePeriodNs, 250.0L);
+}
+
+TEST(LogicScopeReadingTest, ACaptureLongerThanTheTimeOutIsWaitedFor)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  // 255 samples at 50 Hz take 5.1 s; the reply comes after 5.3 s.
+  F.lbeLSFreq->SetText("50");
+  B.Commands.SetTiming({.Delay = 5300ms});
+  F.btnReadLogicScope->click();
+  ExpectCounterEvents(255);
+  EXPECT_EQ(B.H.Frame().FSamplePeriodNs, 20000000.0L);
+}
+
+TEST(LogicScopeReadingTest, ACaptureArrivingDuringAnEdgeDragLeavesNothingPointingIntoTheOldEvents)
 {
   frmMouseHint = new TfrmMouseHint;
   {
-    TMainWindowHarness H;
-    Decode(H, Capture(PulseSamples(400, {{100, 200}})));
-    H.Frame().scrbarTimeWaveforms->setValue(0);
-    PinSignals[0]->IsEditing = true;
-    TWaveformDrawing& Strip = *H.Frame().WaveformDrawing;
-    QTest::mousePress(&Strip, Qt::LeftButton, Qt::NoModifier, QPoint(101, 9));
-    QTest::mouseMove(&Strip, QPoint(121, 9));
-    ASSERT_TRUE(H.Frame().FDragging);
-    ASSERT_EQ(H.Frame().FDraggedSignal, PinSignals[0]);
+    TBoardWindowHarness B;
+    ASSERT_TRUE(ConnectInBIN(B));
+    TfrmVantorMain& F = B.F();
+    TFrameWaveformsEditor& Frame = B.H.Frame();
+    F.btnReadLogicScope->click(); // pin 8 rises at sample 128
+    PinSignals[7]->IsEditing = true;
+    Frame.scrbarTimeWaveforms->setValue(0);
+    TWaveformDrawing& Strip = *Frame.WaveformDrawing;
+    const int32_t RowMiddle = 7 * 19 + 9;
 
-    // The new capture has fewer events than the grabbed index.
-    Decode(H, Capture(PulseSamples(400, {})));
-    EXPECT_EQ(H.Frame().FDraggedSignal, nullptr);
-    EXPECT_FALSE(H.Frame().FDragging);
-    QTest::mouseMove(&Strip, QPoint(151, 9));
-    QTest::mouseRelease(&Strip, Qt::LeftButton, Qt::NoModifier, QPoint(151, 9));
-    EXPECT_EQ(EdgesOf(*PinSignals[0]), (TRowEdges{{0, 0}}));
-    EXPECT_FALSE(PinSignals[0]->Events[0].Dragged);
+    // The user grabs the edge while the next capture, with pin 8 low throughout, is awaited.
+    B.Commands.SetScopeSamples([](int32_t) { return uint16_t(0); });
+    std::atomic<bool> Grabbed = false;
+    B.Board.SetHandler(HoldScopeAnswers(B.Commands.Handler(), Grabbed));
+    QTimer::singleShot(50ms, &F, [&] {
+      QTest::mousePress(&Strip, Qt::LeftButton, Qt::NoModifier, QPoint(129, RowMiddle));
+      QTest::mouseMove(&Strip, QPoint(140, RowMiddle));
+      EXPECT_TRUE(Frame.FDragging);
+      EXPECT_EQ(Frame.FDraggedSignal, PinSignals[7]);
+      Grabbed = true;
+    });
+    F.btnReadLogicScope->click();
+    ASSERT_TRUE(Grabbed);
+
+    EXPECT_EQ(Frame.FDraggedSignal, nullptr);
+    EXPECT_FALSE(Frame.FDragging);
+    QTest::mouseMove(&Strip, QPoint(160, RowMiddle));
+    QTest::mouseRelease(&Strip, Qt::LeftButton, Qt::NoModifier, QPoint(160, RowMiddle));
+    EXPECT_EQ(EdgesOf(*PinSignals[7]), (TRowEdges{{0, 0}}));
+    EXPECT_FALSE(PinSignals[7]->Events[0].Dragged);
   }
   delete frmMouseHint;
   frmMouseHint = nullptr;
+}
+
+TEST(ReadLoopTest, EachLoopRunsUntilThePortClosesAndEndsWithOneBox)
+{
+  const struct {
+    const char* Name;
+    bool Scope;
+    bool ConnectFirst;
+  } Cases[] = {{"scope, never connected", true, false},
+               {"scope, disconnected", true, true},
+               {"voltmeter, never connected", false, false},
+               {"voltmeter, disconnected", false, true}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TBoardWindowHarness B;
+    TfrmVantorMain& F = B.F();
+    QCheckBox* Box = C.Scope ? F.chkReadLogicScopeInLoop : F.chkReadDVMInLoop;
+    TTimer* Timer = C.Scope ? F.tmrReadScope : F.tmrReadDVM;
+    QPushButton* Button = C.Scope ? F.btnReadLogicScope : F.btnReadDVM;
+    const std::string Command = C.Scope ? "LS " : "DVM";
+    if (C.ConnectFirst)
+      ASSERT_TRUE(ConnectInBIN(B));
+    else
+      EXPECT_FALSE(Button->isEnabled());
+
+    Box->setChecked(true);
+    EXPECT_TRUE(Timer->Enabled());
+    if (C.ConnectFirst) {
+      const auto Readings = [&] {
+        const std::vector<std::string> Sent = B.Board.Commands();
+        return std::count_if(Sent.begin(), Sent.end(), [&](const std::string& S) { return S.starts_with(Command); });
+      };
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Readings() >= 2; }, 20000));
+      F.btnDisconnect->click();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Box->isChecked(); }, 20000));
+    EXPECT_FALSE(Timer->Enabled());
+    QTest::qWait(static_cast<int>(Timer->Interval()) + 300);
+    ASSERT_EQ(B.H.Boxes.size(), 1u);
+    EXPECT_EQ(B.H.Boxes[0].Text, "Please open the COM port first.");
+    EXPECT_EQ(B.H.Boxes[0].Caption, "Vantor");
+    EXPECT_EQ(B.H.Boxes[0].Flags, MB_ICONERROR | MB_OK);
+    EXPECT_TRUE(Button->isEnabled());
+  }
+}
+
+TEST(ReadLoopTest, AScopeTickWhileATicksReadRunsDoesNothing)
+{
+  TMainWindowHarness H;
+  TfrmVantorMain& F = H.F();
+  F.chkReadLogicScopeInLoop->setChecked(true);
+  TAccess::ScopeTimerIdle(F) = false;
+  F.tmrReadScopeTimer(F.tmrReadScope);
+  EXPECT_TRUE(H.Boxes.empty());
+  EXPECT_TRUE(F.chkReadLogicScopeInLoop->isChecked());
+
+  TAccess::ScopeTimerIdle(F) = true;
+  F.tmrReadScopeTimer(F.tmrReadScope);
+  EXPECT_EQ(H.Boxes.size(), 1u);
+  EXPECT_FALSE(F.chkReadLogicScopeInLoop->isChecked());
+  EXPECT_FALSE(F.tmrReadScope->Enabled());
+  EXPECT_TRUE(TAccess::ScopeTimerIdle(F));
 }
 
 } // namespace

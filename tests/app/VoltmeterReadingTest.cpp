@@ -1,13 +1,24 @@
 // Voltmeter reading in the real main window: a BIN reading writes its log lines and fills the
-// voltage table; replies that are not decoded keep the voltages.
+// voltage table; replies that are not decoded keep the voltages. Decoding through the window's own
+// entry, then whole readings against the simulated board.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+#include <QCheckBox>
+#include <QPushButton>
+
 #include "board/DVMReply.h"
-#include "tests/app/MainWindowHarness.h"
+#include "board/ReplyText.h"
+#include "platform/Buttons.h"
+#include "serial/SimpleCOM.h"
+#include "tests/app/BoardWindowHarness.h"
 #include "tests/support/BoardCommandSet.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr float WorkedVref = 3.29998779296875f;
 
@@ -120,6 +131,102 @@ TEST(VoltmeterDecodingTest, RepliesThatAreNotDecodedKeepTheVoltages)
     EXPECT_EQ(LinesSince(H, LogBefore), C.Lines);
     EXPECT_EQ(Row(H, 0)[1], "1.6503968");
   }
+}
+
+// Reads away what the board has queued (the handshake's answers), so the next exchange starts on
+// a quiet line.
+void Drain(TBoardWindowHarness& B)
+{
+  QTest::qWait(100);
+  const int32_t Handle = TAccess::COMPortHandle(B.F());
+  char Buffer[4096];
+  for (int32_t N; (N = COMBytesAvailable(Handle)) > 0;)
+    COMRead(Handle, Buffer, std::min<int32_t>(N, sizeof Buffer));
+}
+
+bool ConnectInBIN(TBoardWindowHarness& B)
+{
+  if (!B.ConnectAndSettle())
+    return false;
+  B.F().btnSetResponseFormatToBIN->click();
+  Drain(B);
+  return TAccess::ResponseFormat(B.F()) == 1 && B.Commands.Format() == 1;
+}
+
+TEST(VoltmeterReadingTest, ReadDVMInBINLogsTheReadingAndFillsTheTable)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  std::array<uint16_t, 14> Readings{};
+  for (std::size_t I = 0; I < 14; ++I)
+    Readings[I] = static_cast<uint16_t>(100 * (I + 1));
+  B.Commands.SetDVM(WorkedVref, 12, Readings);
+  const std::size_t LogBefore = B.H.LogLines().size();
+  F.btnReadDVM->click();
+
+  EXPECT_TRUE(F.btnReadDVM->isEnabled());
+  EXPECT_TRUE(B.Board.Received().ends_with(";DVM;"));
+  const std::vector<std::string> Lines = LinesSince(B.H, LogBefore);
+  ASSERT_EQ(Lines.size(), 18u);
+  EXPECT_EQ(Lines[0], "(hh:mm:ss)  " + BytesToHexStr(Reading(Readings)));
+  EXPECT_EQ(Lines[1], "");
+  EXPECT_EQ(Lines[2], "(hh:mm:ss)  VrefVoltage: 3.2999878V");
+  EXPECT_EQ(Lines[3], "(hh:mm:ss)  ADMax: 4096   ADCBits: 12");
+  EXPECT_EQ(Lines[4], "Ch 1: 0.0805858V    Num:100");
+  EXPECT_EQ(Lines[17], "Ch 14: 1.1282010V    Num:1400");
+  EXPECT_EQ(Row(B.H, 0), (std::vector<std::string>{"Pin1:  AN", "0.0805858", "", "1.1282010", "Pin14: PWM"}));
+}
+
+TEST(VoltmeterReadingTest, AReadingInJSONIsOnlyLogged)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(B.ConnectAndSettle());
+  Drain(B);
+  const std::string Answer = B.Commands.Answer("DVM");
+  const std::size_t LogBefore = B.H.LogLines().size();
+  B.F().btnReadDVM->click();
+  EXPECT_EQ(LinesSince(B.H, LogBefore), (std::vector<std::string>{"(hh:mm:ss)  " + ReplyToLogText(Answer), ""}));
+  EXPECT_EQ(Row(B.H, 0)[1], "0.0000000");
+}
+
+TEST(VoltmeterReadingTest, AnLEDClickDuringTheLoopLeavesEveryReadingCurrent)
+{
+  TBoardWindowHarness B;
+  ASSERT_TRUE(ConnectInBIN(B));
+  TfrmVantorMain& F = B.F();
+  // Reading k of the board shows pin 1 at 100 + k; every answer takes the board 30 ms.
+  B.Commands.SetTiming({.Delay = 30ms});
+  std::atomic<int> Answered = 0;
+  const BoardHandler Answers = B.Commands.Handler();
+  BoardCommandSet& Commands = B.Commands;
+  B.Board.SetHandler([&Answered, &Commands, Answers](const std::string& Command) {
+    if (Command == "DVM")
+      Commands.SetDVM(WorkedVref, 12, {static_cast<uint16_t>(100 + ++Answered)});
+    return Answers(Command);
+  });
+  const std::size_t LogBefore = B.H.LogLines().size();
+
+  F.chkReadDVMInLoop->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Answered >= 2; }, 20000));
+  // The LED's answer is left queued (its command does not wait for it) and heads the next reading.
+  F.bitbtnSetLED_YELLOW->click();
+  const int AtClick = Answered;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Answered >= AtClick + 3; }, 20000));
+  F.chkReadDVMInLoop->setChecked(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !TAccess::ExchangeGate(F).Busy(); }, 20000));
+
+  const std::vector<std::string> Sent = B.Board.Commands();
+  EXPECT_NE(std::find_if(Sent.begin(), Sent.end(), [](const std::string& C) { return C.starts_with("LED YELLOW="); }),
+            Sent.end());
+  // Every reading the board answered was decoded, in order, by the exchange that asked for it.
+  std::vector<std::string> Pin1, Expected;
+  for (const std::string& Line : LinesSince(B.H, LogBefore))
+    if (Line.starts_with("Ch 1: "))
+      Pin1.push_back(Line.substr(Line.find("Num:")));
+  for (int K = 1; K <= Answered; ++K)
+    Expected.push_back("Num:" + std::to_string(100 + K));
+  EXPECT_EQ(Pin1, Expected);
 }
 
 } // namespace
