@@ -246,7 +246,8 @@ void ExpectCounterDrawn(TMainWindowHarness& H)
 {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !H.Frame().tmrPaintWaveforms->Enabled(); }, 10000));
   QTest::qWait(30);
-  const QImage Strip = H.Frame().WaveformDrawing->Surface();
+  TWaveformDrawing& Drawing = *H.Frame().WaveformDrawing;
+  const QImage Strip = Drawing.Surface();
 
   TVirtualStringTree& List = *H.Frame().vstWaveformsEditor;
   int32_t Top = 0;
@@ -257,6 +258,9 @@ void ExpectCounterDrawn(TMainWindowHarness& H)
     Top += List.NodeHeight(N);
   }
   ASSERT_EQ(Tops.size(), 14u);
+  // The window is tall enough to show every row; the surface holds them at their place.
+  ASSERT_EQ(Drawing.SurfaceRect().top(), 0);
+  ASSERT_GE(Drawing.SurfaceRect().bottom(), Top);
   // Zoom 1 from moment 0: moment M stands at column M + 1. Pin 8 (bit 7) is low for samples 0 to
   // 127 and high from 128; pin 7 (bit 6) is high from 64 to 127 and from 192.
   const auto Level = [&](std::size_t Row, int32_t Moment) {
@@ -345,6 +349,7 @@ TEST(LogicScopeReadingTest, ReadScopeInBINDrawsTheCaptureAndLogsItsDump)
   TBoardWindowHarness B;
   ASSERT_TRUE(ConnectInBIN(B));
   TfrmVantorMain& F = B.F();
+  F.resize(F.width(), 800); // the waveform viewer grows with the window: every row shows
   const std::size_t LogBefore = B.H.LogLines().size();
   F.btnReadLogicScope->click();
 
