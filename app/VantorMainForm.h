@@ -11,7 +11,7 @@
 //   VantorMainFormSettings.cpp    the settings file
 //   VantorMainFormFormat.cpp      reply format and sample count
 //   VantorMainFormLEDs.cpp        LED assignment
-//   VantorMainFormScope.cpp       logic scope reading and decoding
+//   VantorMainFormScope.cpp       logic scope reading and decoding, the log of a reading
 //   VantorMainFormDVM.cpp         voltmeter reading and table
 //
 // Exceptions: every handler and timer callback the window installs runs inside one boundary
@@ -39,6 +39,7 @@
 #include <QWidget>
 
 #include "board/CommandExchange.h"
+#include "board/DecodedReply.h"
 #include "board/ExchangeGate.h"
 #include "platform/VirtualTree.h"
 #include "waveforms/WaveformUtils.h"
@@ -281,6 +282,12 @@ private:
   // Decodes a BIN scope reply into the pin signals and repaints. Freq is the frequency text that
   // was sent with the command: the field may have been edited while the reply was awaited.
   void DecodeLogicScopeReply(const std::string& Reply, const std::string& Freq);
+  // Shared by the scope and voltmeter readings: logs the reply of a reading's exchange (as text in
+  // JSON, as a hex dump in every other format, then the closing empty line) and, except in JSON,
+  // moves it into Reply.
+  void LogReadingReply(std::string& Answer, std::string& Reply);
+  // Shared by both decoders: writes their lines, time-stamped ones through AddToLog.
+  void AddDecoderLines(const std::vector<TLogLine>& Lines);
 
   // --- voltmeter
   void SendDVMCommand(std::string& Reply);

@@ -8,7 +8,6 @@
 
 #include "board/BoardCommands.h"
 #include "board/DVMReply.h"
-#include "board/ReplyText.h"
 #include "platform/ComboBox.h"
 #include "platform/Timer.h"
 #include "serial/SimpleCOM.h"
@@ -38,13 +37,7 @@ void TfrmVantorMain::SendDVMCommand(std::string& Reply)
   // A BIN reply is collected until its header and the readings are in: it may come in bursts,
   // behind a queued answer.
   SendCommand(DVMCommand(), DVMTimeoutMs, DVMMinBytes, Answer, FResponseFormat == rfBIN ? rcDVM : rcStableCount);
-  if (FResponseFormat == rfJSON) {
-    AddToLog(Answer);
-  } else {
-    AddToLog(BytesToHexStr(Answer));
-    Reply = std::move(Answer);
-  }
-  AddLogLine("");
+  LogReadingReply(Answer, Reply);
 }
 
 void TfrmVantorMain::chkReadDVMInLoopClick(QObject* /*Sender*/)
@@ -64,12 +57,7 @@ void TfrmVantorMain::tmrReadDVMTimer(QObject* /*Sender*/)
 void TfrmVantorMain::DecodeDVMReply(const std::string& Reply)
 {
   const TDVMDecoding Decoding = ParseDVMReply(Reply);
-  for (const TLogLine& Line : Decoding.LogLines) {
-    if (Line.Stamped)
-      AddToLog(Line.Text);
-    else
-      AddLogLine(Line.Text);
-  }
+  AddDecoderLines(Decoding.LogLines);
   if (Decoding.Status != dsDecoded)
     return;
   FDVMVoltages = Decoding.Voltages;

@@ -76,6 +76,11 @@ void TfrmVantorMain::SendLogicScopeCommand(const std::string& Freq, int32_t Samp
   // in bursts, behind a queued answer.
   SendCommand(LogicScopeCommand(Freq, SampleCount), CaptureTimeoutMs(Freq, SampleCount), LogicScopeMinBytes, Answer,
               FResponseFormat == rfBIN ? rcLogicScope : rcStableCount);
+  LogReadingReply(Answer, Reply);
+}
+
+void TfrmVantorMain::LogReadingReply(std::string& Answer, std::string& Reply)
+{
   if (FResponseFormat == rfJSON) {
     AddToLog(Answer);
   } else {
@@ -107,12 +112,7 @@ long double TfrmVantorMain::GetSamplePeriodNs(const std::string& Freq) const { r
 void TfrmVantorMain::DecodeLogicScopeReply(const std::string& Reply, const std::string& Freq)
 {
   TLogicScopeDecoding Decoding = ParseLogicScopeReply(Reply);
-  for (const TLogLine& Line : Decoding.LogLines) {
-    if (Line.Stamped)
-      AddToLog(Line.Text);
-    else
-      AddLogLine(Line.Text);
-  }
+  AddDecoderLines(Decoding.LogLines);
   if (Decoding.Status != dsDecoded)
     return;
 
@@ -132,4 +132,14 @@ void TfrmVantorMain::DecodeLogicScopeReply(const std::string& Reply, const std::
 
   FWaveformsEditor->RepaintWaveforms();
   FWaveformsEditor->vstWaveformsEditor->Invalidate();
+}
+
+void TfrmVantorMain::AddDecoderLines(const std::vector<TLogLine>& Lines)
+{
+  for (const TLogLine& Line : Lines) {
+    if (Line.Stamped)
+      AddToLog(Line.Text);
+    else
+      AddLogLine(Line.Text);
+  }
 }

@@ -47,12 +47,11 @@ void ReadScope(benchmark::State& State, int32_t Samples)
   TBoardWindowHarness B;
   B.Commands.SetFormat(1);
   B.Commands.SetScopeSamples([](int32_t Index) { return static_cast<uint16_t>(Index % 2 == 0 ? 0x0000 : 0x3FFF); });
-  if (!B.ConnectAndSettle()) {
-    State.SkipWithError("the window could not connect to the simulated board");
+  if (!B.ConnectInBIN()) {
+    State.SkipWithError("the window could not connect to the simulated board in BIN");
     return;
   }
   TfrmVantorMain& F = B.F();
-  F.btnSetResponseFormatToBIN->click();
   F.lbeLSFreq->SetText("1M");
   // The slider stops at 255 in BIN; the largest capture the board can send needs more.
   F.trbSampleCount->setMaximum(std::max(F.trbSampleCount->maximum(), Samples));

@@ -4,6 +4,7 @@
 // "Connect". The port the window opened is closed again when the harness goes (the program
 // itself leaves that to the end of the process).
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -42,6 +43,27 @@ public:
       return false;
     const std::size_t Expected = TAccess::ResponseFormat(H.F()) == 1 ? 2 : 1;
     return Board.WaitForCommands(Expected, std::chrono::seconds(10));
+  }
+
+  // Reads away what the board has queued (the handshake's answers) through the window's port, so
+  // the next exchange starts on a quiet line.
+  void Drain()
+  {
+    QTest::qWait(100);
+    const int32_t Handle = TAccess::COMPortHandle(H.F());
+    char Buffer[4096];
+    for (int32_t N; (N = COMBytesAvailable(Handle)) > 0;)
+      COMRead(Handle, Buffer, std::min<int32_t>(N, sizeof Buffer));
+  }
+
+  // ConnectAndSettle(), a click on "Set BIN Format" and Drain(); true when both ends are in BIN.
+  bool ConnectInBIN()
+  {
+    if (!ConnectAndSettle())
+      return false;
+    H.F().btnSetResponseFormatToBIN->click();
+    Drain();
+    return TAccess::ResponseFormat(H.F()) == 1 && Commands.Format() == 1;
   }
 
   TfrmVantorMain& F() const { return H.F(); }

@@ -16,7 +16,6 @@
 #include "platform/LabeledEdit.h"
 #include "platform/PageControl.h"
 #include "platform/Timer.h"
-#include "serial/SimpleCOM.h"
 #include "tests/app/BoardWindowHarness.h"
 #include "tests/support/BoardCommandSet.h"
 #include "tests/support/TestSignals.h"
@@ -306,29 +305,16 @@ void ExpectCounterEvents(int32_t Count)
     EXPECT_EQ(EdgesOf(*PinSignals[static_cast<std::size_t>(Bit)]), CounterEdges(Count, Bit)) << "pin " << Bit + 1;
 }
 
-// Reads away what the board has queued (the handshake's answers), so the next exchange starts on
-// a quiet line.
-void Drain(TBoardWindowHarness& B)
-{
-  QTest::qWait(100);
-  const int32_t Handle = TAccess::COMPortHandle(B.F());
-  char Buffer[4096];
-  for (int32_t N; (N = COMBytesAvailable(Handle)) > 0;)
-    COMRead(Handle, Buffer, std::min<int32_t>(N, sizeof Buffer));
-}
-
 // Connected, switched to BIN with the format button, on a quiet line, 255 samples at 10K.
-bool ConnectInBIN(TBoardWindowHarness& B)
+bool ConnectForCapture(TBoardWindowHarness& B)
 {
-  if (!B.ConnectAndSettle())
+  if (!B.ConnectInBIN())
     return false;
   TfrmVantorMain& F = B.F();
-  F.btnSetResponseFormatToBIN->click();
-  Drain(B);
   F.lbeLSFreq->SetText("10K");
   F.trbSampleCount->setValue(255);
   F.PageControl1->setCurrentWidget(F.tabSheetLogicScope);
-  return TAccess::ResponseFormat(F) == 1 && B.Commands.Format() == 1 && F.trbSampleCount->value() == 255;
+  return F.trbSampleCount->value() == 255;
 }
 
 // Answers every command as the board does, holding an "LS" answer back until Release is set
@@ -347,7 +333,7 @@ BoardHandler HoldScopeAnswers(const BoardHandler& Answers, const std::atomic<boo
 TEST(LogicScopeReadingTest, ReadScopeInBINDrawsTheCaptureAndLogsItsDump)
 {
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(ConnectForCapture(B));
   TfrmVantorMain& F = B.F();
   F.resize(F.width(), 800); // the waveform viewer grows with the window: every row shows
   const std::size_t LogBefore = B.H.LogLines().size();
@@ -371,7 +357,7 @@ TEST(LogicScopeReadingTest, RepliesInOtherFormatsAreOnlyLogged)
     bool HexDump;
   } Cases[] = {{0, false}, {2, true}, {3, true}};
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(ConnectForCapture(B));
   TfrmVantorMain& F = B.F();
   F.btnReadLogicScope->click();
   for (const auto& C : Cases) {
@@ -394,7 +380,7 @@ TEST(LogicScopeReadingTest, RepliesInOtherFormatsAreOnlyLogged)
 TEST(LogicScopeReadingTest, AReplyInBurstsIsTakenWholeAndTheNextExchangeStartsClean)
 {
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(ConnectForCapture(B));
   TfrmVantorMain& F = B.F();
   // As an FTDI adapter delivers: 62 bytes at a time, 16 ms apart.
   B.Commands.SetTiming({.ChunkSize = 62, .ChunkGap = 16ms});
@@ -413,7 +399,7 @@ TEST(LogicScopeReadingTest, AReplyInBurstsIsTakenWholeAndTheNextExchangeStartsCl
 TEST(LogicScopeReadingTest, TheFrequencyEditedDuringTheWaitLeavesTheCapturesPeriod)
 {
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(ConnectForCapture(B));
   TfrmVantorMain& F = B.F();
   std::atomic<bool> Edited = false;
   B.Board.SetHandler(HoldScopeAnswers(B.Commands.Handler(), Edited));
@@ -432,7 +418,7 @@ TEST(LogicScopeReadingTest, TheFrequencyEditedDuringTheWaitLeavesTheCapturesPeri
 TEST(LogicScopeReadingTest, ACaptureLongerThanTheTimeOutIsWaitedFor)
 {
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(ConnectForCapture(B));
   TfrmVantorMain& F = B.F();
   // 255 samples at 50 Hz take 5.1 s; the reply comes after 5.3 s.
   F.lbeLSFreq->SetText("50");
@@ -447,7 +433,7 @@ TEST(LogicScopeReadingTest, ACaptureArrivingDuringAnEdgeDragLeavesNothingPointin
   frmMouseHint = new TfrmMouseHint;
   {
     TBoardWindowHarness B;
-    ASSERT_TRUE(ConnectInBIN(B));
+    ASSERT_TRUE(ConnectForCapture(B));
     TfrmVantorMain& F = B.F();
     TFrameWaveformsEditor& Frame = B.H.Frame();
     F.btnReadLogicScope->click(); // pin 8 rises at sample 128
@@ -500,7 +486,7 @@ TEST(ReadLoopTest, EachLoopRunsUntilThePortClosesAndEndsWithOneBox)
     QPushButton* Button = C.Scope ? F.btnReadLogicScope : F.btnReadDVM;
     const std::string Command = C.Scope ? "LS " : "DVM";
     if (C.ConnectFirst)
-      ASSERT_TRUE(ConnectInBIN(B));
+      ASSERT_TRUE(ConnectForCapture(B));
     else
       EXPECT_FALSE(Button->isEnabled());
 

@@ -12,7 +12,6 @@
 #include "board/DVMReply.h"
 #include "board/ReplyText.h"
 #include "platform/Buttons.h"
-#include "serial/SimpleCOM.h"
 #include "tests/app/BoardWindowHarness.h"
 #include "tests/support/BoardCommandSet.h"
 
@@ -133,30 +132,10 @@ TEST(VoltmeterDecodingTest, RepliesThatAreNotDecodedKeepTheVoltages)
   }
 }
 
-// Reads away what the board has queued (the handshake's answers), so the next exchange starts on
-// a quiet line.
-void Drain(TBoardWindowHarness& B)
-{
-  QTest::qWait(100);
-  const int32_t Handle = TAccess::COMPortHandle(B.F());
-  char Buffer[4096];
-  for (int32_t N; (N = COMBytesAvailable(Handle)) > 0;)
-    COMRead(Handle, Buffer, std::min<int32_t>(N, sizeof Buffer));
-}
-
-bool ConnectInBIN(TBoardWindowHarness& B)
-{
-  if (!B.ConnectAndSettle())
-    return false;
-  B.F().btnSetResponseFormatToBIN->click();
-  Drain(B);
-  return TAccess::ResponseFormat(B.F()) == 1 && B.Commands.Format() == 1;
-}
-
 TEST(VoltmeterReadingTest, ReadDVMInBINLogsTheReadingAndFillsTheTable)
 {
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(B.ConnectInBIN());
   TfrmVantorMain& F = B.F();
   std::array<uint16_t, 14> Readings{};
   for (std::size_t I = 0; I < 14; ++I)
@@ -182,7 +161,7 @@ TEST(VoltmeterReadingTest, AReadingInJSONIsOnlyLogged)
 {
   TBoardWindowHarness B;
   ASSERT_TRUE(B.ConnectAndSettle());
-  Drain(B);
+  B.Drain();
   const std::string Answer = B.Commands.Answer("DVM");
   const std::size_t LogBefore = B.H.LogLines().size();
   B.F().btnReadDVM->click();
@@ -193,7 +172,7 @@ TEST(VoltmeterReadingTest, AReadingInJSONIsOnlyLogged)
 TEST(VoltmeterReadingTest, AnLEDClickDuringTheLoopLeavesEveryReadingCurrent)
 {
   TBoardWindowHarness B;
-  ASSERT_TRUE(ConnectInBIN(B));
+  ASSERT_TRUE(B.ConnectInBIN());
   TfrmVantorMain& F = B.F();
   // Reading k of the board shows pin 1 at 100 + k; every answer takes the board 30 ms.
   B.Commands.SetTiming({.Delay = 30ms});
