@@ -13,25 +13,6 @@ void AppendHexByte(std::string& Out, uint8_t B)
   Out.push_back(HexDigits[B & 15]);
 }
 
-void AppendUtf8(std::string& Out, uint32_t C)
-{
-  if (C < 0x80) {
-    Out.push_back(static_cast<char>(C));
-  } else if (C < 0x800) {
-    Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
-    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
-  } else if (C < 0x10000) {
-    Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
-    Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
-  } else {
-    Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
-    Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
-    Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
-  }
-}
-
 // The length of the valid UTF-8 sequence at Pos (2 to 4) with its code point, or 0 when the byte
 // at Pos does not start one. Ascii bytes are handled by the caller.
 std::size_t DecodeSequence(std::string_view S, std::size_t Pos, uint32_t& C)
@@ -82,11 +63,18 @@ std::string ReplyToLogText(std::string_view Bytes)
   std::size_t I = 0;
   while (I < Bytes.size()) {
     const uint8_t B = static_cast<uint8_t>(Bytes[I]);
-    if (B < 0x20) {
-      AppendUtf8(Out, 0x2400u + B);
-      ++I;
-    } else if (B == 0x7F) {
-      AppendUtf8(Out, 0x2421u);
+    if (B < 0x20 || B == 0x7F) {
+      // Escapes in plain ASCII: every font shows them.
+      if (B == '\r')
+        Out += "\\r";
+      else if (B == '\n')
+        Out += "\\n";
+      else if (B == '\t')
+        Out += "\\t";
+      else {
+        Out += "\\x";
+        AppendHexByte(Out, B);
+      }
       ++I;
     } else if (B < 0x80) {
       Out.push_back(static_cast<char>(B));

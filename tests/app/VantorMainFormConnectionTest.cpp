@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 constexpr TColor Maroon = 0x000080;
 constexpr TColor ConnectedGreen = 0x006800;
 const std::string StatusHint = "Status is updated on connect/disconnect.";
-const std::string ProductJSON = "{\"product\":\"Vantor test board\",\"firmware\":\"1.0\"}\u240D\u240A";
+const std::string ProductJSON = "{\"product\":\"Vantor test board\",\"firmware\":\"1.0\"}\\r\\n";
 
 std::vector<QWidget*> CommandControls(TfrmVantorMain& F)
 {
@@ -114,7 +114,7 @@ TEST(ConnectionTest, ConnectInBINRepeatsTheFormatAndLogsItsReply)
   });
   ASSERT_TRUE(B.Connect());
   EXPECT_EQ(B.H.LogLines(),
-            (std::vector<std::string>{"(hh:mm:ss)  Previously used COM port: ", "(hh:mm:ss)  HELLO\u240D\u240A",
+            (std::vector<std::string>{"(hh:mm:ss)  Previously used COM port: ", "(hh:mm:ss)  HELLO\\r\\n",
                                       "(hh:mm:ss)  ", "(hh:mm:ss)  " + ProductJSON}));
   ASSERT_TRUE(B.Board.WaitForCommands(2));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "SET OUTPUT BIN"}));

@@ -123,7 +123,7 @@ TEST_F(ExchangeTest, TypedCommandsAreLoggedAndSwitchTheFormatAfterwards)
   // line; the format switches after.
   F.lbeManualCommands->SetText("SET OUTPUT BIN;");
   F.btnSendManualCommand->click();
-  EXPECT_EQ(NewLogLines(), (std::vector<std::string>{Stamp + "OUTPUT: BIN\u240D\u240A", ""}));
+  EXPECT_EQ(NewLogLines(), (std::vector<std::string>{Stamp + "OUTPUT: BIN\\r\\n", ""}));
   EXPECT_EQ(TAccess::ResponseFormat(F), 1);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
 
@@ -132,7 +132,7 @@ TEST_F(ExchangeTest, TypedCommandsAreLoggedAndSwitchTheFormatAfterwards)
   F.lbeManualCommands->SetText("SET OUTPUT JSON;");
   F.btnSendManualCommand->click();
   EXPECT_EQ(NewLogLines(),
-            (std::vector<std::string>{Stamp + "{\"output\":\"JSON\"}\u240D\u240A",
+            (std::vector<std::string>{Stamp + "{\"output\":\"JSON\"}\\r\\n",
                                       Stamp + "7B 22 6F 75 74 70 75 74 22 3A 22 4A 53 4F 4E 22 7D 0D 0A ", ""}));
   EXPECT_EQ(TAccess::ResponseFormat(F), 0);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: JSON");
@@ -163,9 +163,8 @@ TEST_F(ExchangeTest, AnEmptyTypedCommandWritesNothingAndLogsWhatWasQueued)
   F.lbeManualCommands->SetText("");
   F.btnSendManualCommand->click();
   // The product answer the connect left queued.
-  EXPECT_EQ(NewLogLines(),
-            (std::vector<std::string>{
-                "(hh:mm:ss)  {\"product\":\"Vantor test board\",\"firmware\":\"1.0\"}\u240D\u240A", ""}));
+  EXPECT_EQ(NewLogLines(), (std::vector<std::string>{
+                               "(hh:mm:ss)  {\"product\":\"Vantor test board\",\"firmware\":\"1.0\"}\\r\\n", ""}));
   F.btnSendManualCommand->click();
   EXPECT_EQ(NewLogLines().size(), 4u);
   EXPECT_EQ(NewLogLines()[2], "(hh:mm:ss)  ");
@@ -184,7 +183,7 @@ TEST_F(ExchangeTest, ReplyBytesShowOnOneLineWhateverTheyHold)
   F.btnSendManualCommand->click();
   EXPECT_EQ(NewLogLines(),
             (std::vector<std::string>{
-                "(hh:mm:ss)  a\u2400b\u241B[31mred\u241B[0m\\xFF\\xC3(\u240D\u240Aend",
+                "(hh:mm:ss)  a\\x00b\\x1B[31mred\\x1B[0m\\xFF\\xC3(\\r\\nend",
                 "(hh:mm:ss)  61 00 62 1B 5B 33 31 6D 72 65 64 1B 5B 30 6D FF C3 28 0D 0A 65 6E 64 ", ""}));
 }
 

@@ -65,7 +65,7 @@ TEST(FormatTest, TheSampleCountFollowsTheFormatAndComesBackInBIN)
     // A format exchange logs its reply as text, one line.
     EXPECT_EQ(B.H.LogLines().size(), LogLines + (Case.Step == stMove ? 0 : 1));
   }
-  EXPECT_EQ(B.H.LogLines().back(), "(hh:mm:ss)  OUTPUT: BIN\u240D\u240A");
+  EXPECT_EQ(B.H.LogLines().back(), "(hh:mm:ss)  OUTPUT: BIN\\r\\n");
 
   // XTERM and ANSI leave the range alone and never change the remembered count either.
   for (int32_t Format : {2, 3}) {

@@ -26,10 +26,10 @@ TEST(ReplyTextTest, LogTextMapping)
   const TCase Cases[] = {
       {"", ""},
       {"{\"product\":\"Vantor\"}", "{\"product\":\"Vantor\"}"},
-      {"OK\r\n", "OK\u240D\u240A"},
-      {"a\0b"s, "a\u2400b"},
-      {"\t\x1F\x7F", "\u2409\u241F\u2421"},
-      {"\x1B[1;32mOK\x1B[0m", "\u241B[1;32mOK\u241B[0m"},
+      {"OK\r\n", "OK\\r\\n"},
+      {"a\0b"s, "a\\x00b"},
+      {"\t\x1F\x7F", "\\t\\x1F\\x7F"},
+      {"\x1B[1;32mOK\x1B[0m", "\\x1B[1;32mOK\\x1B[0m"},
       // Valid UTF-8 passes; separators and C1 controls would break or hide the line.
       {"Grüße 3,3 V \u2126", "Grüße 3,3 V \u2126"},
       {"a\u2028b\u2029c\u0085d", "a\\u2028b\\u2029c\\u0085d"},
@@ -43,7 +43,7 @@ TEST(ReplyTextTest, LogTextMapping)
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},          // surrogate
       {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // above U+10FFFF
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},     // U+1F600 passes
-      {"LS\x17\x0E\x00"s, "LS\u2417\u240E\u2400"},
+      {"LS\x17\x0E\x00"s, "LS\\x17\\x0E\\x00"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(BytesToHexStr(C.Bytes));
