@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -172,6 +173,50 @@ TEST(OneExchangeTest, ClosingEndsEvenALongWaitAtItsNextTurn)
   TAccess::SendCommand(F, "PING;", 600000, 5000, Reply);
   EXPECT_LT(Clock::now() - Start, 60s);
   EXPECT_FALSE(F.isVisible());
+}
+
+TEST(OneExchangeTest, AReadLoopTickDuringAWaitIsSkipped)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Board.SetHandler(SilentFor(B.Commands, {"FIRST"}));
+  F.chkReadDVMInLoop->setChecked(true);
+  F.tmrReadDVM->SetEnabled(false); // ticks come only from the test
+  std::size_t Queued = 1;
+  DuringTheNextWait(F, [&] {
+    F.tmrReadDVM->OnTimer(F.tmrReadDVM);
+    F.tmrReadScope->OnTimer(F.tmrReadScope);
+    Queued = TAccess::ExchangeGate(F).QueuedCount();
+  });
+  F.lbeManualCommands->SetText("FIRST;");
+  F.btnSendManualCommand->click();
+  EXPECT_EQ(Queued, 0u);
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST"}));
+  EXPECT_TRUE(F.chkReadDVMInLoop->isChecked());
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(OneExchangeTest, ATickWithThePortClosedReachesThePortTestEvenWhileAHandlerRuns)
+{
+  TMainWindowHarness H;
+  TfrmVantorMain& F = H.F();
+  F.chkReadDVMInLoop->setChecked(true);
+  F.tmrReadDVM->SetEnabled(false); // ticks come only from the test
+  // The voltmeter loop ticks while the Send button's port box is still open.
+  std::vector<std::string> Boxes;
+  SetMessageBoxHandler([&](QWidget*, const std::string& Text, const std::string&, int32_t) {
+    Boxes.push_back(Text);
+    if (Boxes.size() == 1)
+      F.tmrReadDVM->OnTimer(F.tmrReadDVM);
+    return IDOK;
+  });
+  F.btnSendManualCommand->setEnabled(true);
+  F.btnSendManualCommand->click();
+  // The loop ended at that tick with its own box.
+  EXPECT_EQ(Boxes, (std::vector<std::string>{"Please open the COM port first.", "Please open the COM port first."}));
+  EXPECT_FALSE(F.chkReadDVMInLoop->isChecked());
+  EXPECT_FALSE(F.tmrReadDVM->Enabled());
 }
 
 } // namespace
