@@ -4,13 +4,13 @@
 // median and the 90th percentile come as counters. Goal: median under 3 ms. Run by hand.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
 
+#include "bench/LatencyCounters.h"
 #include "board/BoardCommands.h"
 #include "board/CommandExchange.h"
 #include "serial/SimpleCOM.h"
@@ -20,14 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Percentile(std::vector<double> Values, double Fraction)
-{
-  if (Values.empty())
-    return 0;
-  std::sort(Values.begin(), Values.end());
-  return Values[static_cast<std::size_t>(Fraction * static_cast<double>(Values.size() - 1))];
-}
 
 void Exchange(benchmark::State& State, int32_t Format, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
               TReplyCompletion Completion)
@@ -56,8 +48,7 @@ void Exchange(benchmark::State& State, int32_t Format, const std::string& Cmd, i
     State.SetIterationTime(Seconds);
     LatenciesMs.push_back(Seconds * 1e3);
   }
-  State.counters["median_ms"] = Percentile(LatenciesMs, 0.5);
-  State.counters["p90_ms"] = Percentile(LatenciesMs, 0.9);
+  SetLatencyCounters(State, LatenciesMs);
   State.counters["reply_bytes"] = static_cast<double>(Expected.size());
   COMCloseAll();
 }

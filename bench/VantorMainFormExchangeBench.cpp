@@ -5,27 +5,19 @@
 // long log. Run by hand.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include <QApplication>
 
+#include "bench/LatencyCounters.h"
 #include "board/BoardCommands.h"
 #include "tests/app/BoardWindowHarness.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double Percentile(std::vector<double> Values, double Fraction)
-{
-  if (Values.empty())
-    return 0;
-  std::sort(Values.begin(), Values.end());
-  return Values[static_cast<std::size_t>(Fraction * static_cast<double>(Values.size() - 1))];
-}
 
 void Exchange(benchmark::State& State, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes)
 {
@@ -50,8 +42,7 @@ void Exchange(benchmark::State& State, const std::string& Cmd, int32_t TimeoutMs
     State.SetIterationTime(Seconds);
     LatenciesMs.push_back(Seconds * 1e3);
   }
-  State.counters["median_ms"] = Percentile(LatenciesMs, 0.5);
-  State.counters["p90_ms"] = Percentile(LatenciesMs, 0.9);
+  SetLatencyCounters(State, LatenciesMs);
 }
 
 // A typed "GET PRODUCT;" in JSON, as the Send button exchanges it.
