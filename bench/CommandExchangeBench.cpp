@@ -73,12 +73,3 @@ BENCHMARK(BM_DVMBinStableCount)->UseManualTime()->Iterations(300)->Unit(benchmar
 BENCHMARK(BM_Scope255BinWhole)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  QCoreApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

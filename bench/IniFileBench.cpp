@@ -57,5 +57,3 @@ BENCHMARK(BM_IniLoad_ManySections)->RangeMultiplier(4)->Range(64 << 10, 1 << 20)
 BENCHMARK(BM_IniLoad_ManyKeys)->RangeMultiplier(4)->Range(64 << 10, 1 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -56,5 +56,3 @@ BENCHMARK(BM_DecodeToggling32760)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeToggling255)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <QApplication>
 #include <QPushButton>
 #include <QSlider>
 
@@ -86,16 +85,3 @@ BENCHMARK(BM_ReadScopeToRepaint_Toggling32760)->Unit(benchmark::kMillisecond)->U
 BENCHMARK(BM_ReadScopeToRepaint_Toggling255)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
-
 #include "bench/LatencyCounters.h"
 #include "board/BoardCommands.h"
 #include "tests/app/BoardWindowHarness.h"
@@ -74,14 +72,3 @@ BENCHMARK(BM_WindowProductJson)->UseManualTime()->Iterations(300)->Unit(benchmar
 BENCHMARK(BM_WindowSetOutputJson)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -8,8 +8,6 @@
 
 #include <sys/resource.h>
 
-#include <QApplication>
-
 #include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
@@ -57,16 +55,3 @@ BENCHMARK(BM_RepaintWaveforms_EmptyRows)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RepaintWaveforms_Capture32760_TallRows)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
