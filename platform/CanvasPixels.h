@@ -35,6 +35,28 @@ inline bool ClipArea(int64_t X1, int64_t Y1, int64_t X2, int64_t Y2, const TRect
   return true;
 }
 
+// Calls Fill(X1, Y1, X2, Y2, IsOutline) for each area of Rectangle(X1, Y1, X2, Y2) that lies inside
+// Clip, both ends inclusive: first the inside (when Filled), then the four outline edges. The
+// rectangle covers columns X1..X2-1 and rows Y1..Y2-1; an empty one paints nothing.
+template <typename TFillFn>
+inline void ForEachRectangleArea(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool Filled, const TRect& Clip,
+                                 TFillFn&& Fill)
+{
+  if (X2 <= X1 || Y2 <= Y1)
+    return;
+  TRect Part;
+  if (Filled && ClipArea(X1, Y1, X2, Y2, Clip, Part))
+    Fill(Part.Left, Part.Top, Part.Right - 1, Part.Bottom - 1, false);
+  auto Edge = [&](int64_t L, int64_t T, int64_t R, int64_t B) {
+    if (ClipArea(L, T, R, B, Clip, Part))
+      Fill(Part.Left, Part.Top, Part.Right - 1, Part.Bottom - 1, true);
+  };
+  Edge(X1, Y1, X2, int64_t(Y1) + 1);
+  Edge(X1, int64_t(Y2) - 1, X2, Y2);
+  Edge(X1, Y1, int64_t(X1) + 1, Y2);
+  Edge(int64_t(X2) - 1, Y1, X2, Y2);
+}
+
 // The runs of a line that is neither level nor plumb; see ForEachLineRun.
 template <typename TRunFn>
 void ForEachSlantedLineRun(int32_t FromX, int32_t FromY, int64_t Dx, int64_t Dy, const TRect& Clip, TRunFn& Run)

@@ -97,20 +97,11 @@ void QImageCanvas::LineTo(int32_t X, int32_t Y)
 
 void QImageCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
-  if (X2 <= X1 || Y2 <= Y1)
-    return;
-  TRect Part;
-  if (Brush.Style != bsClear && ClipArea(X1, Y1, X2, Y2, FClip, Part))
-    FillArea(Part.Left, Part.Top, Part.Right - 1, Part.Bottom - 1, ToQRgb(Brush.Color));
-  const QRgb Outline = ToQRgb(Pen.Color);
-  auto Edge = [&](int64_t L, int64_t T, int64_t R, int64_t B) {
-    if (ClipArea(L, T, R, B, FClip, Part))
-      FillArea(Part.Left, Part.Top, Part.Right - 1, Part.Bottom - 1, Outline);
-  };
-  Edge(X1, Y1, X2, int64_t(Y1) + 1);
-  Edge(X1, int64_t(Y2) - 1, X2, Y2);
-  Edge(X1, Y1, int64_t(X1) + 1, Y2);
-  Edge(int64_t(X2) - 1, Y1, X2, Y2);
+  const QRgb Inside = ToQRgb(Brush.Color), Outline = ToQRgb(Pen.Color);
+  ForEachRectangleArea(X1, Y1, X2, Y2, Brush.Style != bsClear, FClip,
+                       [&](int32_t L, int32_t T, int32_t R, int32_t B, bool IsOutline) {
+                         FillArea(L, T, R, B, IsOutline ? Outline : Inside);
+                       });
 }
 
 void QImageCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text)
