@@ -44,8 +44,6 @@ QFont SansFont(int32_t PixelHeight)
   return F;
 }
 
-constexpr TColor clMaroon = 0x000080;
-
 // Client sizes of the window and of a page as designed; anchored controls keep their distances
 // to these edges.
 const QSize FormDesignSize(651, 560);

@@ -14,6 +14,7 @@
 
 #include "board/BoardCommands.h"
 #include "platform/Buttons.h"
+#include "platform/CanvasPixels.h"
 #include "platform/ComboBox.h"
 #include "platform/Label.h"
 #include "platform/SysErrorMessage.h"
@@ -21,18 +22,13 @@
 
 namespace {
 
-constexpr TColor clMaroon = 0x000080;
 constexpr TColor ConnectedGreen = 0x006800;
 constexpr const char* COMStatusHint = "Status is updated on connect/disconnect.";
 // The drain after an open reads at most this much at once.
 constexpr int32_t DrainBufferSize = 20000;
 
 // The platform's window text colour.
-TColor WindowTextColor()
-{
-  const QColor C = QApplication::palette().color(QPalette::WindowText);
-  return static_cast<TColor>(C.red() | (C.green() << 8) | (C.blue() << 16));
-}
+TColor WindowTextColor() { return FromQColor(QApplication::palette().color(QPalette::WindowText)); }
 
 TfrmVantorMain::TPortNamesSource& PortNamesSource()
 {

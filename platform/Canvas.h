@@ -11,6 +11,9 @@ class QImage;
 
 using TColor = int32_t;
 
+// The platform's fixed named colours that the windows use.
+constexpr TColor clMaroon = 0x000080;
+
 enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
 struct TCanvasPen {
