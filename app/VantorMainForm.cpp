@@ -17,6 +17,7 @@
 #include <QSlider>
 
 #include "app/VantorIcons.h"
+#include "base/ScopeGuard.h"
 #include "platform/Anchors.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
@@ -318,10 +319,7 @@ void TfrmVantorMain::CreateRuntimeControls()
 void TfrmVantorMain::tmrStartupTimer(QObject* /*Sender*/)
 {
   // However the tick ends, the clicks it held off count from now on.
-  struct TMarkDone {
-    bool& Done;
-    ~TMarkDone() { Done = true; }
-  } MarkDone{FStartupTickDone};
+  const TScopeGuard MarkDone([this] { FStartupTickDone = true; });
 
   tmrStartup->SetEnabled(false);
   BeforeStartupStep(2);

@@ -12,12 +12,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "base/SysErrorMessage.h"
 #include "board/BoardCommands.h"
 #include "platform/Buttons.h"
 #include "platform/CanvasPixels.h"
 #include "platform/ComboBox.h"
 #include "platform/Label.h"
-#include "platform/SysErrorMessage.h"
 #include "serial/SimpleCOM.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include "base/ScopeGuard.h"
 #include "board/BoardCommands.h"
 #include "board/DVMReply.h"
 #include "platform/ComboBox.h"
@@ -18,10 +19,7 @@ void TfrmVantorMain::btnReadDVMClick(QObject* /*Sender*/)
   btnReadDVM->setEnabled(false);
   {
     // Enabled again however the exchange ends, also when the button was disabled before.
-    struct TEnableAgain {
-      QPushButton* Button;
-      ~TEnableAgain() { Button->setEnabled(true); }
-    } EnableAgain{btnReadDVM};
+    const TScopeGuard EnableAgain([this] { btnReadDVM->setEnabled(true); });
     SendDVMCommand(Reply);
   }
   if (FResponseFormat == rfBIN)

@@ -10,11 +10,11 @@
 #include <QScrollBar>
 #include <QTime>
 
+#include "base/SysErrorMessage.h"
 #include "board/BoardCommands.h"
 #include "board/ReplyText.h"
 #include "platform/LabeledEdit.h"
 #include "platform/MessageBox.h"
-#include "platform/SysErrorMessage.h"
 #include "serial/SimpleCOM.h"
 
 void TfrmVantorMain::RunClick(TExchangeGate::TAction Action) noexcept

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include "base/ScopeGuard.h"
 #include "board/BoardCommands.h"
 #include "board/LogicScopeReply.h"
 #include "board/ReplyText.h"
@@ -50,10 +51,7 @@ void TfrmVantorMain::DoReadLogicScope()
   btnReadLogicScope->setEnabled(false);
   {
     // Enabled again however the exchange ends, also when the button was disabled before.
-    struct TEnableAgain {
-      QPushButton* Button;
-      ~TEnableAgain() { Button->setEnabled(true); }
-    } EnableAgain{btnReadLogicScope};
+    const TScopeGuard EnableAgain([this] { btnReadLogicScope->setEnabled(true); });
     SendLogicScopeCommand(Freq, trbSampleCount->value(), Reply);
   }
   if (FResponseFormat == rfBIN)
@@ -100,10 +98,7 @@ void TfrmVantorMain::tmrReadScopeTimer(QObject* /*Sender*/)
   if (!FScopeTimerIdle)
     return;
   FScopeTimerIdle = false;
-  struct TIdleAgain {
-    bool& Idle;
-    ~TIdleAgain() { Idle = true; }
-  } IdleAgain{FScopeTimerIdle};
+  const TScopeGuard IdleAgain([this] { FScopeTimerIdle = true; });
   DoReadLogicScope();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QScrollBar>
 
-#include "platform/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "platform/StatusBar.h"
 #include "waveforms/TimeAxisMath.h"
 #include "waveforms/WaveformsEditorFrame.h"

@@ -5,7 +5,7 @@
 #include <bit>
 #include <limits>
 
-#include "platform/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace {
 

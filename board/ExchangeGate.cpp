@@ -3,27 +3,14 @@
 
 #include <utility>
 
-namespace {
-
-// Sets the busy mark for one action and clears it however the action ends.
-class TBusyMark {
-public:
-  explicit TBusyMark(bool& Busy) : FBusy(Busy) { FBusy = true; }
-  ~TBusyMark() { FBusy = false; }
-  TBusyMark(const TBusyMark&) = delete;
-  TBusyMark& operator=(const TBusyMark&) = delete;
-
-private:
-  bool& FBusy;
-};
-
-} // namespace
+#include "base/ScopeGuard.h"
 
 TExchangeGate::TExchangeGate(TBoundary Boundary) : FBoundary(std::move(Boundary)) {}
 
 void TExchangeGate::RunOne(const TAction& Action)
 {
-  TBusyMark Mark(FBusy);
+  FBusy = true;
+  const TScopeGuard Idle([this] { FBusy = false; });
   if (FBoundary)
     FBoundary(Action);
   else

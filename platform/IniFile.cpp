@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <utility>
 
-#include "platform/SysErrorMessage.h"
+#include "base/SysErrorMessage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "waveforms/GeneralUtils.h"
 #include "waveforms/WaveformUtils.h"
 

@@ -12,7 +12,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "platform/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "platform/StatusBar.h"
 #include "waveforms/TimeAxisMath.h"
 

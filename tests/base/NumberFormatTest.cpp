@@ -1,6 +1,6 @@
 // Locale-free number texts, fixed and general forms, also under a German locale.
 
-#include "platform/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Locale-free number texts: the general and the fixed float forms.
 
-#include "platform/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <algorithm>
 #include <charconv>

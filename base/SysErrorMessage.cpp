@@ -1,6 +1,6 @@
 // The system's error texts in English.
 
-#include "platform/SysErrorMessage.h"
+#include "base/SysErrorMessage.h"
 
 #include <cstring>
 
