@@ -9,9 +9,15 @@
 #include "platform/MessageBox.h"
 #include "waveforms/MouseHintForm.h"
 
-int main(int argc, char* argv[])
+int main(int /*argc*/, char* argv[])
 {
-  QApplication Application(argc, argv);
+  // Qt would take its own options from the command line (-reverse mirrors the window, -platform,
+  // -style and -stylesheet change it); the program takes no argument, so Qt is given the program's
+  // name alone. The environment (QT_QPA_PLATFORM and the like) still counts.
+  static char FallbackName[] = "vantor";
+  static char* Arguments[] = {argv[0] != nullptr ? argv[0] : FallbackName, nullptr};
+  static int ArgumentCount = 1;
+  QApplication Application(ArgumentCount, Arguments);
   try {
     TfrmVantorMain MainForm;
     frmVantorMain = &MainForm;

@@ -4,8 +4,11 @@
 // under the offscreen platform and left to run its start-up tick. TfrmVantorMainTestAccess
 // reaches the window's private state.
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -140,3 +143,19 @@ private:
   TfrmVantorMain::TStartupStepHook PreviousHook;
   TMessageBoxHandler PreviousBoxes;
 };
+
+// The log's lines (as LogLines gives them) from line Before on.
+inline std::vector<std::string> LinesSince(const TMainWindowHarness& H, std::size_t Before)
+{
+  const std::vector<std::string> All = H.LogLines();
+  return {All.begin() + static_cast<std::ptrdiff_t>(std::min(Before, All.size())), All.end()};
+}
+
+// A file's bytes; "" when it cannot be read.
+inline std::string FileText(const std::string& Path)
+{
+  std::ifstream In(Path, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}

@@ -12,16 +12,12 @@
 #include "platform/Label.h"
 #include "platform/LabeledEdit.h"
 #include "tests/app/BoardWindowHarness.h"
+#include "tests/support/Elapsed.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-int64_t MsSince(Clock::time_point Start)
-{
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count();
-}
 
 // A board that answers some commands with fixed replies (and everything else as the command set).
 BoardHandler Answering(const BoardCommandSet& Commands, std::map<std::string, BoardReply> Fixed)

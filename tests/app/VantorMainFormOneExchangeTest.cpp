@@ -37,14 +37,6 @@ BoardHandler SilentFor(const BoardCommandSet& Commands, std::vector<std::string>
 // Runs Action at the first turn of the next wait that lets events run.
 void DuringTheNextWait(TfrmVantorMain& F, std::function<void()> Action) { QTimer::singleShot(0, &F, Action); }
 
-std::string FileText(const std::string& Path)
-{
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
 TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControlsThen)
 {
   TBoardWindowHarness B;

@@ -28,14 +28,6 @@ const std::vector<std::string> PinNames = {"Pin1:  AN",   "Pin2:  RST", "Pin3:  
                                            "Pin6:  MOSI", "Pin7:  3V3", "Pin8:  5V",  "Pin9:  SDA", "Pin10: SCL",
                                            "Pin11: RX",   "Pin12: TX",  "Pin13: INT", "Pin14: PWM"};
 
-std::string FileText(const std::string& Path)
-{
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
-
 void WriteFile(const std::string& Path, const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
 
 // A window started on a settings file holding Text; BeforeLoad runs just before the load.

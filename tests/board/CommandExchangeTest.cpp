@@ -20,6 +20,7 @@
 #include "board/LogicScopeReply.h"
 #include "serial/SimpleCOM.h"
 #include "tests/support/BoardCommandSet.h"
+#include "tests/support/Elapsed.h"
 #include "tests/support/SimulatedBoard.h"
 
 using namespace std::chrono_literals;
@@ -46,11 +47,6 @@ bool WaitForBytes(int Fd, int Count)
     std::this_thread::sleep_for(1ms);
   }
   return false;
-}
-
-int64_t MsSince(Clock::time_point Start)
-{
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - Start).count();
 }
 
 class CommandExchangeTest : public ::testing::Test {

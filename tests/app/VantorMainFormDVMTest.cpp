@@ -26,12 +26,6 @@ std::string Reading(const std::array<uint16_t, 14>& Readings, uint8_t ADCBits = 
   return BoardCommandSet::DVMBinReply(WorkedVref, ADCBits, Readings);
 }
 
-std::vector<std::string> LinesSince(const TMainWindowHarness& H, std::size_t Before)
-{
-  const std::vector<std::string> All = H.LogLines();
-  return {All.begin() + static_cast<std::ptrdiff_t>(std::min(Before, All.size())), All.end()};
-}
-
 // The five cell texts of a table row.
 std::vector<std::string> Row(TMainWindowHarness& H, uint32_t Index)
 {

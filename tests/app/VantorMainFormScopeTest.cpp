@@ -70,12 +70,6 @@ void Decode(TMainWindowHarness& H, const std::string& Reply, const std::string& 
 }
 
 // The log lines added since Before lines stood in it.
-std::vector<std::string> LinesSince(const TMainWindowHarness& H, std::size_t Before)
-{
-  const std::vector<std::string> All = H.LogLines();
-  return {All.begin() + static_cast<std::ptrdiff_t>(std::min(Before, All.size())), All.end()};
-}
-
 TEST(LogicScopeDecodingTest, AWorkedCaptureRewritesEveryPinSignal)
 {
   TMainWindowHarness H;
