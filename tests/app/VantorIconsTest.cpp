@@ -1,3 +1,6 @@
+// The window's pictures drawn in code: page icons, LED swatches and the menu glyph, checked by size
+// and by pixels.
+
 #include <gtest/gtest.h>
 
 #include <QColor>

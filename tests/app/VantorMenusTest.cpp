@@ -1,3 +1,5 @@
+// The fixed entries of the command and frequency menus and what a pick gives.
+
 #include <gtest/gtest.h>
 
 #include "app/VantorMenus.h"

@@ -1,3 +1,5 @@
+// Anchored controls keep the distance of each anchored edge when their parent is resized.
+
 #include <gtest/gtest.h>
 
 #include <QTest>

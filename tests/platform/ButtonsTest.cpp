@@ -1,3 +1,5 @@
+// Speed buttons and bitmap buttons: look, focus, glyph and click.
+
 #include <gtest/gtest.h>
 
 #include <QTest>

@@ -1,3 +1,5 @@
+// The pick-only combo box: its items, selection, text of all items and the drop-down event.
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>

@@ -1,3 +1,5 @@
+// Labels size themselves to their caption in the font they are drawn with, bold or plain.
+
 #include <gtest/gtest.h>
 
 #include <QWidget>

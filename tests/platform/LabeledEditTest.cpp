@@ -1,3 +1,5 @@
+// The labelled edit: the label stands above the edit and moves with it; the text passes unchanged.
+
 #include <gtest/gtest.h>
 
 #include <QPointer>

@@ -1,3 +1,5 @@
+// The page control with its image list: icon sizes, numbering and the icon of each page.
+
 #include <gtest/gtest.h>
 
 #include <QWidget>

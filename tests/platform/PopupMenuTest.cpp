@@ -1,3 +1,5 @@
+// The pop-up menu: entries, separators, clearing, and popping up at a point or by the right button.
+
 #include <gtest/gtest.h>
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// The status bar's fixed-width panels and their texts.
+
 #include <gtest/gtest.h>
 
 #include <QLabel>

@@ -1,3 +1,5 @@
+// Opening, naming and closing the two sides of a pseudo-terminal.
+
 #include "tests/support/PtyFixture.h"
 
 #include <cstdlib>

@@ -1,4 +1,6 @@
 #pragma once
+// A pseudo-terminal pair for serial tests: the master side plays the far end, the slave is what
+// the program opens as "pts/N".
 
 #include <string>
 

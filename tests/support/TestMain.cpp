@@ -1,3 +1,6 @@
+// The main of every test executable: one QApplication on the offscreen platform (unless the
+// environment names another), then GoogleTest.
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
