@@ -4,15 +4,22 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
+#include <signal.h>
 #include <stdexcept>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
+#include "base/ScopeGuard.h"
 #include "base/SysErrorMessage.h"
 
 namespace {
@@ -111,6 +118,171 @@ int32_t StrToIntDef(const std::string& Text, int32_t Default)
   if (Ec != std::errc() || Ptr != Last || First == Last)
     return Default;
   return Value;
+}
+
+// The name of a save's new file is the target's name, this infix, the process id, "-" and a
+// counter.
+constexpr char TempInfix[] = ".tmp-";
+// As many links as the system follows in one path before it gives up with ELOOP.
+constexpr int32_t MaxLinkHops = 40;
+// How long a save in place waits for another copy of the program to finish its own.
+constexpr auto LockWaitStep = std::chrono::milliseconds(10);
+constexpr int32_t LockWaitSteps = 1000;
+
+// The path a save writes to: FileName with the symbolic links at its end followed, up to the
+// first name that is not a link, whether that exists or not. A relative link target counts from
+// the link's own directory. Throws after MaxLinkHops links, as a loop of links never ends.
+std::string FollowLinks(const std::string& FileName)
+{
+  std::filesystem::path Current = FileName;
+  for (int32_t Hops = 0;; ++Hops) {
+    struct stat Info {};
+    if (::lstat(Current.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
+      return Current.string();
+    if (Hops == MaxLinkHops)
+      throw std::runtime_error(ErrorText("Cannot write", FileName, ELOOP));
+    std::error_code Ec;
+    const std::filesystem::path LinkTarget = std::filesystem::read_symlink(Current, Ec);
+    if (Ec)
+      throw std::runtime_error(ErrorText("Cannot write", FileName, Ec.value()));
+    Current = LinkTarget.is_absolute() ? LinkTarget : Current.parent_path() / LinkTarget;
+  }
+}
+
+// Reads a number written by to_chars: digits only, no leading zero unless it is "0".
+bool ReadPlainNumber(std::string_view Text, uint64_t& Value)
+{
+  if (Text.empty() || (Text.size() > 1 && Text.front() == '0'))
+    return false;
+  for (const char C : Text)
+    if (C < '0' || C > '9')
+      return false;
+  const auto [Ptr, Ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return Ec == std::errc() && Ptr == Text.data() + Text.size();
+}
+
+// Removes the new files that saves of Dir/Name left behind when their process was killed:
+// regular files named exactly Name + ".tmp-<pid>-<n>" whose process no longer exists. A live
+// process's file (a save under way in another copy of the program) and every other file stay.
+// Failures are ignored: a file left here harms nothing but the space it takes.
+void RemoveStaleTempFiles(const std::string& Dir, const std::string& Name)
+{
+  DIR* Folder = ::opendir(Dir.c_str());
+  if (Folder == nullptr)
+    return;
+  const TScopeGuard CloseFolder([Folder] { ::closedir(Folder); });
+  const std::string Prefix = Name + TempInfix;
+  while (const dirent* Entry = ::readdir(Folder)) {
+    std::string_view Rest = Entry->d_name;
+    if (!Rest.starts_with(Prefix))
+      continue;
+    Rest.remove_prefix(Prefix.size());
+    const size_t Dash = Rest.find('-');
+    uint64_t Pid = 0;
+    uint64_t Counter = 0;
+    if (Dash == std::string_view::npos || !ReadPlainNumber(Rest.substr(0, Dash), Pid) ||
+        !ReadPlainNumber(Rest.substr(Dash + 1), Counter))
+      continue;
+    // Pid 0 would ask after the whole process group.
+    if (Pid == 0 || Pid > static_cast<uint64_t>(std::numeric_limits<pid_t>::max()))
+      continue;
+    struct stat Info {};
+    if (::fstatat(::dirfd(Folder), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(Info.st_mode))
+      continue;
+    if (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH)
+      continue;
+    static_cast<void>(::unlinkat(::dirfd(Folder), Entry->d_name, 0));
+  }
+}
+
+// Writes Text to Fd from Offset on; 0, or the error number of the write that failed.
+int WriteAllAt(int Fd, std::string_view Text, off_t Offset)
+{
+  size_t Done = 0;
+  while (Done < Text.size()) {
+    const ssize_t N = ::pwrite(Fd, Text.data() + Done, Text.size() - Done, Offset + static_cast<off_t>(Done));
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0)
+      return N < 0 ? errno : EIO;
+    Done += static_cast<size_t>(N);
+  }
+  return 0;
+}
+
+// Reads the whole of Fd from its start; 0, or the error number of the read that failed.
+int ReadAll(int Fd, std::string& Text)
+{
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t N = ::pread(Fd, Buffer, sizeof Buffer, static_cast<off_t>(Text.size()));
+    if (N == 0)
+      return 0;
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N < 0)
+      return errno;
+    Text.append(Buffer, static_cast<size_t>(N));
+  }
+}
+
+// Takes the file for writing: a second copy of the program saving in place at the same moment
+// would mix its bytes with ours. Waits a bounded time for the other copy; 0, or the error.
+// A file system without locks is written unlocked.
+int LockForWriting(int Fd)
+{
+  for (int32_t Step = 0;; ++Step) {
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+      return 0;
+    if (errno == EINTR)
+      continue;
+    if (errno != EWOULDBLOCK)
+      return 0;
+    if (Step >= LockWaitSteps)
+      return EWOULDBLOCK;
+    std::this_thread::sleep_for(LockWaitStep);
+  }
+}
+
+// Overwrites the existing regular file TargetName with Text where it stands, for a folder in
+// which no new file can be made: from offset 0, flushed, then cut to Text's length. This gives
+// up the all-or-nothing of a rename; when a write fails, the content the file held is written
+// back as far as that goes. Throws std::runtime_error naming FileName.
+void WriteInPlace(const std::string& TargetName, const std::string& Text, const std::string& FileName)
+{
+  // Read access lets a failed save put the old content back; a file the user may only write is
+  // still written.
+  bool CanRestore = true;
+  int Fd = ::open(TargetName.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (Fd < 0 && errno == EACCES) {
+    CanRestore = false;
+    Fd = ::open(TargetName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (Fd < 0)
+    throw std::runtime_error(ErrorText("Cannot write", FileName, errno));
+  RequireRegularFile(Fd, "Cannot write", FileName);
+  const TScopeGuard CloseFile([Fd] { ::close(Fd); });
+
+  if (const int Err = LockForWriting(Fd); Err != 0)
+    throw std::runtime_error(ErrorText("Cannot write", FileName, Err));
+  std::string OldText;
+  if (CanRestore)
+    if (const int Err = ReadAll(Fd, OldText); Err != 0)
+      throw std::runtime_error(ErrorText("Cannot write", FileName, Err));
+
+  int Err = WriteAllAt(Fd, Text, 0);
+  if (Err == 0 && ::fsync(Fd) != 0)
+    Err = errno;
+  if (Err == 0 && ::ftruncate(Fd, static_cast<off_t>(Text.size())) != 0)
+    Err = errno;
+  // The cut is flushed too, or a crash could bring back the old file's tail.
+  if (Err == 0 && OldText.size() > Text.size() && ::fsync(Fd) != 0)
+    Err = errno;
+  if (Err == 0)
+    return;
+  if (CanRestore && WriteAllAt(Fd, OldText, 0) == 0 && ::ftruncate(Fd, static_cast<off_t>(OldText.size())) == 0)
+    static_cast<void>(::fsync(Fd));
+  throw std::runtime_error(ErrorText("Cannot write", FileName, Err));
 }
 
 } // namespace
@@ -281,17 +453,13 @@ std::string IniFile::ToText() const
 void IniFile::UpdateFile()
 {
   namespace fs = std::filesystem;
-  // A link is followed: the file it leads to gets the new content, the link stays.
-  fs::path Target = FFileName;
-  std::error_code Ec;
-  if (fs::is_symlink(Target, Ec)) {
-    const fs::path Resolved = fs::weakly_canonical(Target, Ec);
-    if (!Ec)
-      Target = Resolved;
-  }
-  const std::string TargetName = Target.string();
+  // A link is followed: the file it leads to gets the new content, the link stays; so does a
+  // link to a file that is not there yet.
+  const std::string TargetName = FollowLinks(FFileName);
+  const fs::path Target = TargetName;
 
   const fs::path Dir = Target.parent_path();
+  std::error_code Ec;
   if (!Dir.empty()) {
     fs::create_directories(Dir, Ec);
     if (Ec)
@@ -306,15 +474,26 @@ void IniFile::UpdateFile()
   if (Exists && ::access(TargetName.c_str(), W_OK) != 0)
     throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
 
+  RemoveStaleTempFiles(Dir.empty() ? "." : Dir.string(), Target.filename().string());
+
   // The content goes to a new file beside the old one, which replaces it only once it is
   // written whole: a full disk or an I/O error leaves the old file as it was.
+  const std::string Text = ToText();
   std::string TempName;
   int Fd = -1;
   for (int32_t Attempt = 0; Fd < 0; ++Attempt) {
-    TempName = TargetName + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(Attempt);
+    TempName = TargetName + TempInfix + std::to_string(::getpid()) + "-" + std::to_string(Attempt);
     Fd = ::open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd < 0 && (errno != EEXIST || Attempt >= 100))
-      throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
+    if (Fd >= 0 || (errno == EEXIST && Attempt < 100))
+      continue;
+    const int Err = errno;
+    // A folder the user may not write, holding a file the user may: the file itself is all
+    // there is to write to.
+    if (Exists && (Err == EACCES || Err == EPERM || Err == EROFS)) {
+      WriteInPlace(TargetName, Text, FFileName);
+      return;
+    }
+    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
   }
   const auto Fail = [&](int Err) {
     ::close(Fd);
@@ -324,16 +503,8 @@ void IniFile::UpdateFile()
   if (Exists)
     static_cast<void>(::fchmod(Fd, Old.st_mode & 07777));
 
-  const std::string Text = ToText();
-  size_t Done = 0;
-  while (Done < Text.size()) {
-    const ssize_t N = ::write(Fd, Text.data() + Done, Text.size() - Done);
-    if (N < 0 && errno == EINTR)
-      continue;
-    if (N <= 0)
-      Fail(N < 0 ? errno : EIO);
-    Done += static_cast<size_t>(N);
-  }
+  if (const int Err = WriteAllAt(Fd, Text, 0); Err != 0)
+    Fail(Err);
   if (::fsync(Fd) != 0)
     Fail(errno);
   if (::close(Fd) != 0 && errno != EINTR) {

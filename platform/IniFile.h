@@ -35,7 +35,24 @@
 // UpdateFile writes the content into a new file in the same directory and renames it over the
 // file only once it is written and flushed whole, so a full disk or an I/O error leaves the old
 // file as it was (the new file is removed again). The old file's permission bits carry over; a
-// symbolic link is followed and stays; a file the user may not write is refused, not replaced.
+// file the user may not write is refused, not replaced.
+//
+// A directory in which the user may not make a new file, but that holds the file and the user
+// may write the file, gets the save in place: the file is overwritten from its start, flushed
+// and then cut to the new length. This gives up the all-or-nothing of the rename: when a write
+// fails, the old content is written back as far as the failure allows before the exception.
+// Two copies of the program saving in place at once take turns (a lock on the file, waited for
+// at most about ten seconds).
+//
+// The new file of a save that was killed is removed by the next save of the same file: before
+// it writes, UpdateFile deletes the regular files named "<file name>.tmp-<pid>-<n>" (plain
+// decimal numbers, no leading zero) in the file's directory whose process no longer exists. A
+// live process's new file and every other file are left alone.
+//
+// Symbolic links at the end of the path are followed, also one that leads to a file that is not
+// there yet: the file is written (and created) at the end of the chain, in that file's
+// directory, and every link stays a link. A relative link target counts from the link's
+// directory; more than 40 links in a row fail as a loop (ELOOP).
 
 #include <cstdint>
 #include <string>

@@ -1,16 +1,29 @@
 // The in-memory ini file against real files: text form, reading rules, what a save keeps, line
-// ends, byte-order mark and the files it refuses.
+// ends, byte-order mark, the files it refuses, the save in place in a read-only folder, the
+// clean-up of killed saves' files and links to files not there yet.
 
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "tests/support/FileSizeLimit.h"
 
@@ -312,6 +325,349 @@ TEST_F(IniFileTest, ASaveKeepsTheFilesPermissionsAndFollowsALink)
   EXPECT_EQ(IniFile(Real.string()).ReadInteger("Window", "Left", 0), 2);
   EXPECT_EQ(fs::status(Real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// How a save run in a child process ended (its exit status).
+enum TChildEnd : int {
+  ceSaved = 0,
+  ceThrew = 1,
+  ceOtherException = 2,
+  ceNoOtherUser = 3,      // root could not become another user
+  ceNotEnforced = 4,      // the user may create files in the read-only folder after all
+  ceFileNotReachable = 5, // the user cannot reach the test's file at all
+};
+
+// The user a test running as root saves as: folder permissions do not bind root.
+constexpr uid_t NobodyId = 65534;
+
+std::string SkipReason(int End)
+{
+  switch (End) {
+  case ceNoOtherUser:
+    return "running as root and cannot switch to another user, so folder permissions cannot be tested";
+  case ceNotEnforced:
+    return "folder permissions are not enforced for this user";
+  case ceFileNotReachable:
+    return "the test folder cannot be reached by the user the save runs as";
+  default:
+    return "";
+  }
+}
+
+// Starts Save in a child process as a user for whom the folder ReadOnlyDir (mode 0555) really
+// is read-only: the test's own user, or nobody when the test runs as root. The child first checks
+// that the folder is read-only for it and that it can reach File; it ends with a TChildEnd.
+pid_t StartSaveInChild(const fs::path& ReadOnlyDir, const std::string& File, const std::function<void()>& Save)
+{
+  const pid_t Child = ::fork();
+  if (Child != 0)
+    return Child;
+  if (::getuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0))
+    ::_exit(ceNoOtherUser);
+  const std::string Probe = (ReadOnlyDir / "probe").string();
+  const int Fd = ::open(Probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (Fd >= 0) {
+    ::close(Fd);
+    ::unlink(Probe.c_str());
+    ::_exit(ceNotEnforced);
+  }
+  if (errno != EACCES || ::access(ReadOnlyDir.c_str(), X_OK) != 0 ||
+      (::access(File.c_str(), F_OK) == 0 && ::access(File.c_str(), R_OK) != 0))
+    ::_exit(ceFileNotReachable);
+  try {
+    Save();
+  } catch (const std::runtime_error&) {
+    ::_exit(ceThrew);
+  } catch (...) {
+    ::_exit(ceOtherException);
+  }
+  ::_exit(ceSaved);
+}
+
+// The TChildEnd of a child process, -1 when it did not exit by itself.
+int WaitForChild(pid_t Child)
+{
+  int Status = 0;
+  if (Child < 0)
+    return -1;
+  while (::waitpid(Child, &Status, 0) < 0)
+    if (errno != EINTR)
+      return -1;
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+bool IsSkip(int End) { return End == ceNoOtherUser || End == ceNotEnforced || End == ceFileNotReachable; }
+
+// A folder the save's user may not write, holding Vantor.ini; writable again when the test ends
+// so that it can be removed.
+class ReadOnlyFolderTest : public IniFileTest {
+protected:
+  void SetUp() override
+  {
+    IniFileTest::SetUp();
+    Folder = Dir / "ro";
+    fs::create_directories(Folder);
+    File = (Folder / "Vantor.ini").string();
+  }
+  void TearDown() override
+  {
+    ::chmod(Folder.c_str(), 0755);
+    IniFileTest::TearDown();
+  }
+
+  // Gives the folder and the file to the user the child saves as, then makes the folder read-only.
+  void Prepare(const std::optional<std::string>& OldText, mode_t FileMode) const
+  {
+    if (OldText) {
+      std::ofstream(File, std::ios::binary) << *OldText;
+      ASSERT_EQ(::chmod(File.c_str(), FileMode), 0);
+    }
+    if (::getuid() == 0) {
+      ASSERT_EQ(::chown(Folder.c_str(), NobodyId, NobodyId), 0);
+      if (OldText) {
+        ASSERT_EQ(::chown(File.c_str(), NobodyId, NobodyId), 0);
+      }
+    }
+    ASSERT_EQ(::chmod(Folder.c_str(), 0555), 0);
+  }
+  std::string FileText() const
+  {
+    std::ifstream In(File, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+  }
+
+  fs::path Folder;
+  std::string File;
+};
+
+TEST_F(ReadOnlyFolderTest, AWritableFileIsSavedInPlace)
+{
+  const std::string Short = "[Window]\nLeft=1\n";
+  const std::string Long = "[Window]\nLeft=1\n\n\n\n[Settings]\nLSFreq=" + std::string(300, '9') + "\n; the end\n";
+  const struct {
+    const char* Name;
+    std::optional<std::string> Old;
+    mode_t Mode;
+    std::string Freq;
+    rlim_t SizeLimit; // 0: none
+    int End;
+    std::optional<std::string> Expected; // the file afterwards; none: no file
+  } Cases[] = {
+      {"longer text", Short, 0644, "10K", 0, ceSaved, "[Window]\nLeft=2\n\n[Settings]\nLSFreq=10K\n"},
+      {"shorter text: the old tail is cut", Long, 0600, "10K", 0, ceSaved,
+       "[Window]\nLeft=2\n\n[Settings]\nLSFreq=10K\n; the end\n"},
+      {"a failed write puts the old text back", Short, 0644, std::string(4096, '9'), 1024, ceThrew, Short},
+      {"a read-only file is refused", Short, 0444, "10K", 0, ceThrew, Short},
+      {"no file to write into", std::nullopt, 0, "10K", 0, ceThrew, std::nullopt},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ::chmod(Folder.c_str(), 0755);
+    fs::remove(File);
+    ASSERT_NO_FATAL_FAILURE(Prepare(C.Old, C.Mode));
+    struct stat Before {};
+    const bool Existed = ::stat(File.c_str(), &Before) == 0;
+
+    const int End = WaitForChild(StartSaveInChild(Folder, File, [&] {
+      IniFile Ini(File);
+      Ini.WriteInteger("Window", "Left", 2);
+      Ini.WriteString("Settings", "LSFreq", C.Freq);
+      std::optional<FileSizeLimit> Limit;
+      if (C.SizeLimit != 0)
+        Limit.emplace(C.SizeLimit);
+      Ini.UpdateFile();
+    }));
+    if (IsSkip(End))
+      GTEST_SKIP() << SkipReason(End);
+
+    EXPECT_EQ(End, C.End);
+    if (C.Expected) {
+      EXPECT_EQ(FileText(), *C.Expected);
+      // The same file, written where it stands, with its mode.
+      struct stat After {};
+      ASSERT_EQ(::stat(File.c_str(), &After), 0);
+      EXPECT_TRUE(Existed);
+      EXPECT_EQ(After.st_ino, Before.st_ino);
+      EXPECT_EQ(After.st_mode & 07777, C.Mode);
+    } else {
+      EXPECT_FALSE(fs::exists(File));
+    }
+    // Nothing beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator()), C.Expected ? 1 : 0);
+  }
+}
+
+TEST_F(ReadOnlyFolderTest, ASaveInPlaceWaitsForAnotherOneOnTheSameFile)
+{
+  const std::string Old = "[Window]\nLeft=1\n";
+  ASSERT_NO_FATAL_FAILURE(Prepare(Old, 0644));
+  // Another copy of the program writing the file in place holds it.
+  const int Held = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(Held, 0);
+  ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+
+  const pid_t Saver = StartSaveInChild(Folder, File, [&] {
+    // The child's copy of the descriptor would hold the lock for it.
+    ::close(Held);
+    IniFile Ini(File);
+    Ini.WriteInteger("Window", "Left", 2);
+    Ini.UpdateFile();
+  });
+  // However long the other one takes, the file is not touched meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(FileText(), Old);
+  ::close(Held);
+  const int End = WaitForChild(Saver);
+  if (IsSkip(End))
+    GTEST_SKIP() << SkipReason(End);
+  EXPECT_EQ(End, ceSaved);
+  EXPECT_EQ(FileText(), "[Window]\nLeft=2\n");
+}
+
+// A process id that no process has: a child's, after it has ended.
+pid_t GonePid()
+{
+  const pid_t Child = ::fork();
+  if (Child == 0)
+    ::_exit(0);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  return Child;
+}
+
+TEST_F(IniFileTest, ASaveRemovesTheFilesOfKilledSavesOnly)
+{
+  const pid_t Gone = GonePid();
+  ASSERT_GT(Gone, 0);
+  ASSERT_NE(::kill(Gone, 0), 0);
+  ASSERT_EQ(errno, ESRCH);
+  const std::string G = std::to_string(Gone);
+  const std::string Live = std::to_string(::getpid());
+
+  const std::vector<std::string> Stale = {"Vantor.ini.tmp-" + G + "-0", "Vantor.ini.tmp-" + G + "-17"};
+  const std::vector<std::string> Kept = {
+      "Vantor.ini.tmp-" + Live + "-0",  // a save under way in a live process
+      "Vantor.ini.tmp-" + G + "-x",     // not a counter
+      "Vantor.ini.tmp-" + G,            // no counter
+      "Vantor.ini.tmp-" + G + "-0.bak", // more after it
+      "Vantor.ini.tmp-0" + G + "-0",    // not a number this program writes
+      "Vantor.ini.tmp--" + G + "-0",    // a sign
+      "Vantor.ini.tmp-0-0",             // no process has id 0
+      "Other.ini.tmp-" + G + "-0",      // another file's
+      "vantor.ini.tmp-" + G + "-0",     // another file's, by letter case
+      "Vantor.ini.bak",
+  };
+  for (const std::string& Name : Stale)
+    std::ofstream(Dir / Name) << "[Window]\nLeft=";
+  for (const std::string& Name : Kept)
+    std::ofstream(Dir / Name) << "keep";
+  // Named like a killed save's file but not a regular file.
+  fs::create_directory(Dir / ("Vantor.ini.tmp-" + G + "-1"));
+  fs::create_symlink(Dir / "Vantor.ini.bak", Dir / ("Vantor.ini.tmp-" + G + "-2"));
+
+  IniFile Ini(Path);
+  Ini.WriteInteger("Window", "Left", 5);
+  Ini.UpdateFile();
+
+  EXPECT_EQ(ReadText(), "[Window]\nLeft=5\n");
+  for (const std::string& Name : Stale)
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Dir / Name))) << Name;
+  for (const std::string& Name : Kept)
+    EXPECT_TRUE(fs::is_regular_file(Dir / Name)) << Name;
+  EXPECT_TRUE(fs::is_directory(Dir / ("Vantor.ini.tmp-" + G + "-1")));
+  EXPECT_TRUE(fs::is_symlink(Dir / ("Vantor.ini.tmp-" + G + "-2")));
+  // The live process's own save did not take the name of the file it already had.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(Kept.size() + 3));
+}
+
+TEST_F(IniFileTest, ALinkToAFileNotThereYetIsFollowedAndStays)
+{
+  const fs::path Real = Dir / "real";
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links; // link name in Dir, its target
+    fs::path File;                                          // where the content must land
+  } Cases[] = {
+      {"relative target", {{"Vantor.ini", "real/Settings.ini"}}, Real / "Settings.ini"},
+      {"absolute target", {{"Vantor.ini", (Real / "Settings.ini").string()}}, Real / "Settings.ini"},
+      {"relative target in a folder not there yet",
+       {{"Vantor.ini", "new/sub/Settings.ini"}},
+       Dir / "new" / "sub" / "Settings.ini"},
+      {"two links, the second relative to its own folder",
+       {{"Vantor.ini", (Real / "link2").string()}, {"real/link2", "../real/Settings.ini"}},
+       Real / "Settings.ini"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::remove_all(Real);
+    fs::remove_all(Dir / "new");
+    fs::remove(Path);
+    fs::create_directories(Real);
+    for (const auto& [Link, Target] : C.Links)
+      fs::create_symlink(Target, Dir / Link);
+    // A killed save's file of the file the chain ends at: the clean-up follows the links too.
+    const pid_t Gone = GonePid();
+    fs::create_directories(C.File.parent_path());
+    const fs::path Stale = C.File.parent_path() / (C.File.filename().string() + ".tmp-" + std::to_string(Gone) + "-0");
+    std::ofstream(Stale) << "x";
+
+    IniFile Ini(Path);
+    Ini.WriteInteger("Window", "Left", 3);
+    Ini.WriteString("Settings", "COM", "ttyUSB0");
+    Ini.UpdateFile();
+
+    for (const auto& [Link, Target] : C.Links) {
+      EXPECT_TRUE(fs::is_symlink(Dir / Link)) << Link;
+      EXPECT_EQ(fs::read_symlink(Dir / Link), fs::path(Target));
+    }
+    EXPECT_FALSE(fs::exists(Stale));
+    ASSERT_TRUE(fs::is_regular_file(C.File));
+    const IniFile Back(Path);
+    EXPECT_EQ(Back.ReadInteger("Window", "Left", 0), 3);
+    EXPECT_EQ(Back.ReadString("Settings", "COM", ""), "ttyUSB0");
+    EXPECT_EQ(IniFile(C.File.string()).ReadInteger("Window", "Left", 0), 3);
+  }
+}
+
+TEST_F(IniFileTest, ALoopOfLinksIsRefusedAndStays)
+{
+  // Made before the loop, which reading would already refuse.
+  IniFile Ini(Path);
+  Ini.WriteInteger("Window", "Left", 1);
+  fs::create_symlink("Other.ini", Path);
+  fs::create_symlink("Vantor.ini", Dir / "Other.ini");
+  try {
+    Ini.UpdateFile();
+    ADD_FAILURE() << "a loop of links was saved through";
+  } catch (const std::runtime_error& E) {
+    EXPECT_NE(std::string(E.what()).find("Too many levels of symbolic links"), std::string::npos) << E.what();
+  }
+  EXPECT_TRUE(fs::is_symlink(Path));
+  EXPECT_TRUE(fs::is_symlink(Dir / "Other.ini"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 2);
+}
+
+TEST_F(IniFileTest, ALongChainOfLinksIsFollowedUpToTheSystemsLimit)
+{
+  // 40 links in a row are followed, as the system follows them; one more counts as a loop.
+  fs::create_directories(Dir / "chain");
+  const auto LinkName = [&](int I) { return Dir / "chain" / ("L" + std::to_string(I)); };
+  IniFile Forty(LinkName(2).string());
+  IniFile FortyOne(LinkName(1).string());
+  Forty.WriteInteger("Window", "Left", 1);
+  FortyOne.WriteInteger("Window", "Left", 2);
+  for (int I = 1; I < 41; ++I)
+    fs::create_symlink(LinkName(I + 1).filename(), LinkName(I));
+  fs::create_symlink("../Vantor.ini", LinkName(41));
+
+  Forty.UpdateFile();
+  EXPECT_EQ(ReadText(), "[Window]\nLeft=1\n");
+  EXPECT_THROW(FortyOne.UpdateFile(), std::runtime_error);
+  EXPECT_EQ(ReadText(), "[Window]\nLeft=1\n");
+  EXPECT_TRUE(fs::is_symlink(LinkName(1)));
 }
 
 } // namespace
