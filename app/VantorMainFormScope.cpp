@@ -115,18 +115,13 @@ void TfrmVantorMain::DecodeLogicScopeReply(const std::string& Reply, const std::
     ReplacePinEvents(*PinSignals[I], Decoding.Pins[I]);
     // The capture's own lists are no longer needed; free them as the pins take theirs.
     std::vector<int32_t>().swap(Decoding.Pins[I].Moments);
-    FWaveformsEditor->SignalEventsReplaced(PinSignals[I]);
   }
   FWaveformsEditor->FSamplePeriodNs = GetSamplePeriodNs(Freq);
 
-  // The time range follows the capture, so its end can be scrolled to; the cursor and the time
-  // position stay where the user left them (a position beyond a shorter capture is pulled in).
-  const int32_t MaxMoment = FWaveformsEditor->GetMaxEventMoment();
-  FWaveformsEditor->scrbarTimeWaveforms->setMaximum(MaxMoment > 0 ? MaxMoment : 1);
-  FWaveformsEditor->UpdateStatusBar(4, 0);
-
-  FWaveformsEditor->RepaintWaveforms();
-  FWaveformsEditor->vstWaveformsEditor->Invalidate();
+  // The frame ends a drag of a replaced pin, lets the time range follow the capture so that its
+  // end can be scrolled to (the cursor and the position stay where the user left them), repaints
+  // the strip once and shows the new values in the list.
+  FWaveformsEditor->SignalsEventsReplaced(PinSignals);
 }
 
 void TfrmVantorMain::AddDecoderLines(const std::vector<TLogLine>& Lines)

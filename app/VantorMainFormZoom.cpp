@@ -9,10 +9,6 @@
 #include "waveforms/TimeAxisMath.h"
 #include "waveforms/WaveformsEditorFrame.h"
 
-namespace {
-constexpr int32_t ZoomPanel = 1;
-}
-
 void TfrmVantorMain::btnZoomInClick(QObject* /*Sender*/) { ZoomIn(); }
 
 void TfrmVantorMain::btnZoomOutClick(QObject* /*Sender*/) { ZoomOut(); }
@@ -30,7 +26,7 @@ void TfrmVantorMain::ApplyZoom(long double Zoom)
   const bool Accepted = IsZoomInRange(Zoom);
   if (Accepted)
     FWaveformsEditor->FZoom = Zoom;
-  StatusBar1->SetPanelText(ZoomPanel, "Zoom level: " + FloatToStr(FWaveformsEditor->FZoom));
+  StatusBar1->SetPanelText(TFrameWaveformsEditor::ZoomPanel, "Zoom level: " + FloatToStr(FWaveformsEditor->FZoom));
   if (!Accepted)
     return;
   FWaveformsEditor->UpdateTimeRange();
@@ -42,7 +38,7 @@ void TfrmVantorMain::ApplyZoom(long double Zoom)
 void TfrmVantorMain::ResetZoom()
 {
   FWaveformsEditor->FZoom = 1.0L;
-  StatusBar1->SetPanelText(ZoomPanel, "Zoom level: 1");
+  StatusBar1->SetPanelText(TFrameWaveformsEditor::ZoomPanel, "Zoom level: 1");
   // The strip repaints through the scroll bar's change handler; when neither step moves the
   // position it is repainted here, so it never keeps showing the old scale.
   QScrollBar* TimeBar = FWaveformsEditor->scrbarTimeWaveforms;

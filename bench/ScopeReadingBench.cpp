@@ -2,7 +2,8 @@
 // pseudo-terminal: the click on "Read Scope", the command, the BIN reply collected, the decoding
 // into the 14 pin signals and the repaint of the strip. A capture of 32,760 samples whose every
 // sample toggles every pin (458,640 events) against one of 255 such samples. Also reports the
-// memory the pin signals hold after the capture, counted and as the heap gives it back. Run by hand.
+// memory the pin signals hold after the capture, counted and as the heap gives it back, and how
+// many times the strip is repainted per capture (a deferred repaint included). Run by hand.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -13,9 +14,12 @@
 
 #include <QPushButton>
 #include <QSlider>
+#include <QtTest/QTest>
 
 #include "platform/LabeledEdit.h"
+#include "platform/Timer.h"
 #include "tests/app/BoardWindowHarness.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 
@@ -60,14 +64,27 @@ void ReadScope(benchmark::State& State, int32_t Samples)
     return;
   }
 
+  // Repaints that a capture asks for later (the list's deferred one) come within the next
+  // reading's wait, or within the settling after the last reading.
+  TFrameWaveformsEditor& Frame = B.H.Frame();
+  const uint64_t RepaintsBefore = Frame.StripRepaintCountForTests();
+  int64_t Readings = 0;
   for (auto _ : State) {
     F.btnReadLogicScope->click();
     benchmark::DoNotOptimize(PinSignals[13]->Events.data());
+    ++Readings;
   }
+  if (!QTest::qWaitFor([&] { return !Frame.tmrPaintWaveforms->Enabled(); }, 10000)) {
+    State.SkipWithError("the deferred strip repaint never ran");
+    return;
+  }
+  QTest::qWait(50);
   if (EventCount() != static_cast<std::size_t>(Samples) * 14) {
     State.SkipWithError("the capture was not decoded whole");
     return;
   }
+  State.counters["strip_repaints_per_capture"] =
+      static_cast<double>(Frame.StripRepaintCountForTests() - RepaintsBefore) / static_cast<double>(Readings);
   State.counters["events"] = static_cast<double>(EventCount());
   State.counters["event_bytes"] = static_cast<double>(sizeof(TSignalEvent));
   State.counters["model_bytes_counted"] = CountedModelBytes();

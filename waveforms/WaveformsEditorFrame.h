@@ -88,10 +88,14 @@ public:
   // Removes the first row showing ASignal and repaints. An edge drag of ASignal ends here (its
   // Dragged flags cleared, the hint hidden), so the caller may free the signal afterwards.
   void RemoveSignal(PSignal ASignal);
-  // To be called by whoever replaces the Events of a listed signal (a new capture): an edge drag
-  // of that signal ends, since the grabbed index no longer names the event that was grabbed.
-  // Nothing happens for a signal that is not being dragged, or for nil.
-  void SignalEventsReplaced(PSignal ASignal);
+  // To be called once by whoever has replaced the Events of listed signals (a new capture), with
+  // all of them. An edge drag of any of them ends, since the grabbed index no longer names the
+  // event that was grabbed. The time range follows the new events: its maximum is the latest
+  // event moment (at least 1) and panel 4 shows it; the cursor and the position stay, a position
+  // beyond the new maximum pulled back to it. Then the strip is repainted once and the list
+  // painted again with the values at the cursor; neither the pulled-back position nor the list's
+  // paint repaints the strip a second time. Nil entries are skipped.
+  void SignalsEventsReplaced(const TPSignalArr& Signals);
   void GetSelectedSignalData(PSignalRec& AData);
   void DoUpdateListOfTransitions(PVirtualNode ANode);
   TSignalValueType GetSignalValueAtX(PSignal ASignal, int32_t X);
@@ -119,6 +123,13 @@ public:
   void vstWaveformsEditorMouseUp(QObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
 
   // --- time axis, wheel and status bar
+  // The status-bar panels the frame writes (panel 0 belongs to the host); the host writes the
+  // zoom panel too, after its own zoom commands.
+  static constexpr int32_t ZoomPanel = 1;
+  static constexpr int32_t MainCursorPanel = 2;
+  static constexpr int32_t MouseTimePanel = 3;
+  static constexpr int32_t MaxScrollPanel = 4;
+
   void UpdateTimeRange();
   int32_t GetMaxEventMoment();
   void scrbarTimeWaveformsChange(QObject* Sender);
@@ -142,10 +153,22 @@ public:
   void WaveformDrawingPaintAllWaveforms();
   void tmrPaintWaveformsTimer(QObject* Sender);
 
+  // --- test seam (tests and benchmarks only; the program never calls this)
+  // Number of strip repaints so far: runs of DrawAllWaveforms that found rows to draw.
+  uint64_t StripRepaintCountForTests() const { return FStripRepaintCount; }
+
 private:
   void CreateRuntimeComponents();
   // Ends an edge drag under way: clears the dragged signal's flags, forgets it and hides the hint.
   void EndEdgeDrag();
+  // Fits the time range to the events: the maximum becomes the latest event moment, at least 1
+  // (a position beyond it is pulled back, and that change repaints the strip unless
+  // FTimeBarRepaintHeld), and panel 4 shows it. The cursor stays.
+  void FitTimeRange();
+  // Paints the list at once, right after a strip repaint that already shows everything the list
+  // can have changed, so that its after-paint asks for no deferred strip repaint. A list that
+  // cannot be painted now paints when it can, and that paint repaints the strip as usual.
+  void PaintListAfterStripRepaint();
   // Keeps the panel as wide as the scroll area and as tall as its rows or the scroll area.
   void FitPanelToContent();
   // The strip's rows Top..Bottom-1 that the scroll box can show: from its scroll position on, as
@@ -158,4 +181,9 @@ private:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   std::unique_ptr<Ui::FrameWaveformsEditor> ui;
+  uint64_t FStripRepaintCount = 0;
+  // While set, a change of the time position leaves the strip to the one repaint that follows.
+  bool FTimeBarRepaintHeld = false;
+  // While set, the list is painting right after a strip repaint (PaintListAfterStripRepaint).
+  bool FListPaintFollowsStrip = false;
 };

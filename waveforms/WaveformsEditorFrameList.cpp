@@ -1,10 +1,13 @@
 // The signal list of the waveform viewer: rows, their texts and heights, selection reports,
-// reordering and the modifier keys.
+// reordering, the modifier keys, and what a replacement of the rows' events changes.
 
 #include "waveforms/WaveformsEditorFrame.h"
 
+#include <algorithm>
+
 #include <QScrollBar>
 
+#include "base/ScopeGuard.h"
 #include "platform/IniFile.h"
 #include "waveforms/GeneralUtils.h"
 #include "waveforms/WaveformUtils.h"
@@ -67,6 +70,29 @@ void TFrameWaveformsEditor::RemoveSignal(PSignal ASignal)
     }
   }
   RepaintWaveforms();
+}
+
+void TFrameWaveformsEditor::SignalsEventsReplaced(const TPSignalArr& Signals)
+{
+  if (FDraggedSignal && std::find(Signals.begin(), Signals.end(), FDraggedSignal) != Signals.end())
+    EndEdgeDrag();
+  {
+    // The repaint below shows the position the fit leaves; a pulled-back one repaints nothing first.
+    FTimeBarRepaintHeld = true;
+    const TScopeGuard Release([this] { FTimeBarRepaintHeld = false; });
+    FitTimeRange();
+  }
+  RepaintWaveforms();
+  PaintListAfterStripRepaint();
+}
+
+void TFrameWaveformsEditor::PaintListAfterStripRepaint()
+{
+  // Painted now rather than invalidated for later: no event can run between the strip's repaint
+  // and this paint, so the strip already shows everything this paint could show changed.
+  FListPaintFollowsStrip = true;
+  const TScopeGuard Release([this] { FListPaintFollowsStrip = false; });
+  vstWaveformsEditor->viewport()->repaint();
 }
 
 void TFrameWaveformsEditor::GetSelectedSignalData(PSignalRec& AData)
@@ -177,7 +203,8 @@ void TFrameWaveformsEditor::SaveNodeHeights(IniFile& Ini)
 
 void TFrameWaveformsEditor::vstWaveformsEditorAfterPaint(TBaseVirtualTree* /*Sender*/, TCanvas& /*TargetCanvas*/)
 {
-  tmrPaintWaveforms->SetEnabled(true);
+  if (!FListPaintFollowsStrip)
+    tmrPaintWaveforms->SetEnabled(true);
 }
 
 void TFrameWaveformsEditor::vstWaveformsEditorClick(QObject* /*Sender*/) { tmrPaintWaveforms->SetEnabled(true); }

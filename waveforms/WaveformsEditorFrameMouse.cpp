@@ -205,12 +205,6 @@ void TFrameWaveformsEditor::WaveformDrawingMouseUp(QObject* Sender, TMouseButton
     FSelectedIndex = static_cast<int32_t>(Node->Index);
 }
 
-void TFrameWaveformsEditor::SignalEventsReplaced(PSignal ASignal)
-{
-  if (ASignal && ASignal == FDraggedSignal)
-    EndEdgeDrag();
-}
-
 void TFrameWaveformsEditor::EndEdgeDrag()
 {
   ClearDraggedFlags(FDraggedSignal);

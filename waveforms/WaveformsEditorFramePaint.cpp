@@ -25,6 +25,7 @@ void TFrameWaveformsEditor::DrawAllWaveforms(TCanvas& Canvas)
 {
   if (!vstWaveformsEditor->GetFirst())
     return;
+  ++FStripRepaintCount;
   // The picture holds the strip's rows that the scroll box shows, at the strip's size from before
   // this repaint; rows that come into view or into being now are drawn by the next repaint. The
   // strip is as tall as all rows, up to 65,535 pixels each, so a picture of all of it could

@@ -21,25 +21,24 @@ namespace {
 // Height of the band probed at the list's top edge when estimating its scroll offset.
 constexpr int32_t ListProbeHeight = 18;
 
-// The status panels this frame writes (panel 0 belongs to the host).
-constexpr int32_t ZoomPanel = 1;
-constexpr int32_t MainCursorPanel = 2;
-constexpr int32_t MouseTimePanel = 3;
-constexpr int32_t MaxScrollPanel = 4;
-
 } // namespace
+
+void TFrameWaveformsEditor::FitTimeRange()
+{
+  // A position beyond the new maximum is pulled down here, and the change repaints the strip
+  // unless that repaint is held.
+  scrbarTimeWaveforms->setMaximum(std::max(GetMaxEventMoment(), 1));
+  UpdateStatusBar(4, 0);
+}
 
 void TFrameWaveformsEditor::UpdateTimeRange()
 {
-  const int32_t M = GetMaxEventMoment();
-  // A position beyond the new maximum is pulled down here, and the change repaints the strip.
-  scrbarTimeWaveforms->setMaximum(M > 0 ? M : 1);
+  FitTimeRange();
 
   const int32_t Old = FMainCursorX;
   const int32_t C = vstWaveformsEditor->Header().Column(2).Width() >> 1;
   FMainCursorX = C;
   FCursorDrawX = C;
-  UpdateStatusBar(4, 0);
 
   // Keep the moment that stood under the old cursor at the strip's left edge, at the zoom now in force.
   scrbarTimeWaveforms->setValue(PixelToMoment(Old, scrbarTimeWaveforms->value(), FZoom));
@@ -58,7 +57,11 @@ int32_t TFrameWaveformsEditor::GetMaxEventMoment()
   return Best;
 }
 
-void TFrameWaveformsEditor::scrbarTimeWaveformsChange(QObject* /*Sender*/) { RepaintWaveforms(); }
+void TFrameWaveformsEditor::scrbarTimeWaveformsChange(QObject* /*Sender*/)
+{
+  if (!FTimeBarRepaintHeld)
+    RepaintWaveforms();
+}
 
 void TFrameWaveformsEditor::vstWaveformsEditorMouseWheel(QObject* /*Sender*/, TShiftState Shift, int32_t WheelDelta,
                                                          TPoint /*MousePos*/, bool& /*Handled*/)

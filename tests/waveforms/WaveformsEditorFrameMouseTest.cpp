@@ -285,9 +285,9 @@ TEST(FrameMouseTest, DragEndsWhenItsSignalLeavesTheListOrItsEventsAreReplaced)
       H.Signals[0].reset(); // the host frees what it took out
     } else {
       H.Signal(0).Events = MakeSignal("", {{0, 0}, {100, 1}, {200, 0}})->Events; // a new capture
-      H.Frame->SignalEventsReplaced(&H.Signal(1));                               // not the dragged one
+      H.Frame->SignalsEventsReplaced({&H.Signal(1), nullptr});                   // not the dragged one
       EXPECT_TRUE(H.Frame->FDragging);
-      H.Frame->SignalEventsReplaced(&H.Signal(0));
+      H.Frame->SignalsEventsReplaced({&H.Signal(1), &H.Signal(0)});
     }
     EXPECT_EQ(H.Frame->FDraggedSignal, nullptr);
     EXPECT_FALSE(H.Frame->FDragging);

@@ -549,3 +549,130 @@ TEST(FrameTallRowsTest, ThePictureHoldsWhatTheScrollBoxShowsWithTheSamePixels)
     EXPECT_EQ(Recorder.Pictures[0], Kept);
   }
 }
+
+// Rows of a capture of Samples samples, as the host's decoding leaves them: row k low at 0, high
+// from a moment of its own, and one last event at the last sample.
+std::vector<TRowEdges> CaptureRows(int32_t Samples, size_t Rows)
+{
+  std::vector<TRowEdges> Result;
+  for (size_t K = 0; K < Rows; ++K)
+    Result.push_back({{0, 0}, {Samples / int32_t(K + 2), 1}, {Samples - 1, uint8_t(K % 2)}});
+  return Result;
+}
+
+// What the host does with a capture: new events for the first rows, then one call for all of them.
+void ReplaceEvents(TFrameHarness& H, const std::vector<TRowEdges>& Rows)
+{
+  TPSignalArr Replaced;
+  for (size_t Row = 0; Row < Rows.size(); ++Row) {
+    H.Signal(Row).Events = MakeSignal("", Rows[Row])->Events;
+    Replaced.push_back(&H.Signal(Row));
+  }
+  H.Frame->SignalsEventsReplaced(Replaced);
+}
+
+TEST(FrameCaptureTest, OneStripRepaintPerCaptureAlsoOnceTimersHaveRun)
+{
+  const struct {
+    const char* Name;
+    int32_t Position; // before the capture, over one of 1000 samples
+    int32_t Samples;
+  } Cases[] = {
+      {"as long", 100, 1000},
+      {"shorter, the position beyond its end", 900, 400},
+      {"longer", 0, 3000},
+  };
+  TFrameHarness H(CaptureRows(1000, 14));
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ReplaceEvents(H, CaptureRows(1000, 14));
+    H.TimeBar().setValue(C.Position);
+    H.Settle();
+    const uint64_t Before = H.Frame->StripRepaintCountForTests();
+    ReplaceEvents(H, CaptureRows(C.Samples, 14));
+    EXPECT_EQ(H.Frame->StripRepaintCountForTests(), Before + 1);
+    // The list's paint and every timer get their turn; none of them repaints the strip again.
+    H.Settle();
+    QTest::qWait(100);
+    EXPECT_EQ(H.Frame->StripRepaintCountForTests(), Before + 1);
+  }
+}
+
+TEST(FrameCaptureTest, TheStripShowsTheNewEvents)
+{
+  TFrameHarness H({{{0, 0}, {500, 1}}, {{0, 0}}});
+  const QImage Old = H.StripImage();
+  const int32_t HighLine = 2; // of row 0
+  EXPECT_EQ(Old.pixel(11, HighLine), Old.pixel(41, HighLine));
+  ReplaceEvents(H, {{{0, 1}, {30, 0}}, {{0, 1}}}); // high up to moment 30, column 31
+  const QImage New = H.Strip().Surface();
+  EXPECT_NE(New.pixel(11, HighLine), New.pixel(41, HighLine));
+  // Exactly what a repaint of the present state draws.
+  H.Frame->RepaintWaveforms();
+  EXPECT_EQ(H.Strip().Surface(), New);
+}
+
+TEST(FrameCaptureTest, TheListPaintsTheNewValuesAtTheCursor)
+{
+  TFrameHarness H({{{0, 0}, {500, 1}}, {{0, 1}}});
+  QTest::mouseClick(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(101, H.RowMiddle(0))); // moment 100
+  H.Settle();
+  std::vector<std::string> Painted; // the Value texts the list paints, rows 0 and 1
+  const auto GetText = H.List().OnGetText;
+  H.List().OnGetText = [&](TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType Type,
+                           std::string& Text) {
+    GetText(Sender, Node, Column, Type, Text);
+    if (Column == 1)
+      Painted.push_back(std::to_string(Node->Index) + "=" + Text);
+  };
+  ReplaceEvents(H, {{{0, 0}, {50, 1}}, {{0, 0}}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Painted.size() >= 2; }, 10000));
+  EXPECT_EQ(std::vector<std::string>(Painted.end() - 2, Painted.end()), (std::vector<std::string>{"0=1", "1=0"}));
+  H.List().OnGetText = GetText;
+}
+
+TEST(FrameCaptureTest, TheTimeRangeFollowsTheCaptureWhileCursorAndPositionStay)
+{
+  const struct {
+    int32_t Position; // before the capture, over one ending at 1000
+    TRowEdges Row0;   // the capture; row 1 holds one event at 0
+    int32_t Maximum;  // after it
+    int32_t Expected; // position after it
+  } Cases[] = {
+      {300, {{0, 0}, {1999, 1}}, 1999, 300},
+      {300, {{0, 0}, {500, 1}}, 500, 300},
+      {300, {{0, 0}, {200, 1}}, 200, 200}, // pulled back to the shorter capture's end
+      {300, {{0, 1}}, 1, 1},
+      {300, {}, 1, 1},
+      {0, {{0, 0}, {7, 1}}, 7, 0},
+  };
+  TFrameHarness H({{{0, 0}, {1000, 1}}, {{0, 1}}});
+  QTest::mouseClick(&H.Strip(), Qt::LeftButton, Qt::NoModifier, QPoint(101, H.RowMiddle(0)));
+  for (const auto& C : Cases) {
+    ReplaceEvents(H, {{{0, 0}, {1000, 1}}, {{0, 1}}});
+    H.TimeBar().setValue(C.Position);
+    ReplaceEvents(H, {C.Row0, {{0, 1}}});
+    EXPECT_EQ(H.TimeBar().maximum(), C.Maximum) << C.Maximum;
+    EXPECT_EQ(H.Panel(4), "Max scroll: " + std::to_string(C.Maximum));
+    EXPECT_EQ(H.TimeBar().value(), C.Expected) << C.Maximum;
+    EXPECT_EQ(H.Frame->FMainCursorX, 101);
+    EXPECT_EQ(H.Frame->FCursorDrawX, 101);
+  }
+}
+
+TEST(FrameCaptureTest, AfterACaptureScrollingAndTheListsPaintsStillRepaintTheStrip)
+{
+  TFrameHarness H(CaptureRows(1000, 3));
+  ReplaceEvents(H, CaptureRows(800, 3));
+  H.Settle();
+  uint64_t Before = H.Frame->StripRepaintCountForTests();
+  H.TimeBar().setValue(10);
+  EXPECT_EQ(H.Frame->StripRepaintCountForTests(), Before + 1);
+
+  // Ctrl with the wheel zooms, and the strip follows through the list's paint alone.
+  const QImage Old = H.StripImage();
+  Before = H.Frame->StripRepaintCountForTests();
+  H.Wheel(120, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return H.Frame->StripRepaintCountForTests() > Before; }, 10000));
+  EXPECT_NE(H.StripImage(), Old);
+}
