@@ -88,9 +88,12 @@ struct BoardCommandSet::State {
   float Vref = 3.29998779296875f;
   uint8_t ADCBits = 12;
   std::array<uint16_t, Pins> Readings{2048};
+  bool ErrorAnswers = false;
+  bool StreamOnCapture = false;
 
-  // The answer to one command; Mutex held.
-  std::string Answer(const std::string& Command);
+  // The answer to one command; Mutex held. Stream is set when the answer is the endless stream
+  // (the bytes are then empty).
+  std::string Answer(const std::string& Command, bool& Stream);
 
 private:
   struct Reply {
@@ -101,6 +104,7 @@ private:
 
   std::string Wrap(const Reply& R) const;
   Reply Unknown(const std::string& Command) const;
+  Reply BadArgument(const std::string& Command) const;
   std::optional<std::string> LogicScope(const std::map<std::string, std::string>& Args, Reply& R) const;
   std::string Voltmeter(Reply& R) const;
 };
@@ -123,6 +127,11 @@ BoardCommandSet::State::Reply BoardCommandSet::State::Unknown(const std::string&
 {
   return {"{\"error\":\"unknown command\",\"command\":" + JsonString(Command) + "}",
           "ERROR: unknown command " + Command, true};
+}
+
+BoardCommandSet::State::Reply BoardCommandSet::State::BadArgument(const std::string& Command) const
+{
+  return {"{\"error\":\"bad argument\",\"command\":" + JsonString(Command) + "}", "ERROR: bad argument", true};
 }
 
 std::optional<std::string> BoardCommandSet::State::LogicScope(const std::map<std::string, std::string>& Args,
@@ -170,10 +179,11 @@ std::string BoardCommandSet::State::Voltmeter(Reply& R) const
   return Wrap(R);
 }
 
-std::string BoardCommandSet::State::Answer(const std::string& Command)
+std::string BoardCommandSet::State::Answer(const std::string& Command, bool& Stream)
 {
   const std::vector<std::string> W = Words(Command);
   Reply R = Unknown(Command);
+  Stream = false;
   const auto Is = [&](std::initializer_list<const char*> Expected) {
     if (W.size() != Expected.size())
       return false;
@@ -209,10 +219,19 @@ std::string BoardCommandSet::State::Answer(const std::string& Command)
         R = {"{\"led\":\"" + Colour + "\",\"pin\":" + std::to_string(Pin) + "}", "LED " + W[1]};
       }
   } else if (!W.empty() && W[0] == "LS") {
+    // A refusing board refuses before it would stream.
+    if (ErrorAnswers)
+      return Wrap(BadArgument(Command));
+    if (StreamOnCapture) {
+      Stream = true;
+      return {};
+    }
     if (const auto Args = Arguments(W, 1))
       if (std::optional<std::string> Out = LogicScope(*Args, R))
         return *Out;
   } else if (Is({"DVM"})) {
+    if (ErrorAnswers)
+      return Wrap(BadArgument(Command));
     return Voltmeter(R);
   } else if (Is({"COMMANDS"})) {
     std::string Json = "{\"commands\":[", Text = "COMMANDS:";
@@ -243,11 +262,13 @@ BoardHandler BoardCommandSet::Handler() const
   std::shared_ptr<State> S = FState;
   return [S](const std::string& Command) -> std::optional<BoardReply> {
     std::lock_guard Lock(S->Mutex);
-    const std::string Bytes = S->Answer(Command);
+    bool Stream = false;
+    const std::string Bytes = S->Answer(Command, Stream);
     const BoardTiming& T = S->Timing;
     if (T.Silent)
       return std::nullopt;
     BoardReply R;
+    R.StreamAfter = Stream;
     R.Bytes = T.CutAfter > 0 && T.CutAfter < Bytes.size() ? Bytes.substr(0, T.CutAfter) : Bytes;
     R.Delay = T.Delay;
     R.ChunkSize = T.ChunkSize;
@@ -260,7 +281,20 @@ BoardHandler BoardCommandSet::Handler() const
 std::string BoardCommandSet::Answer(const std::string& Command)
 {
   std::lock_guard Lock(FState->Mutex);
-  return FState->Answer(Command);
+  bool Stream = false;
+  return FState->Answer(Command, Stream);
+}
+
+void BoardCommandSet::SetErrorAnswers(bool On)
+{
+  std::lock_guard Lock(FState->Mutex);
+  FState->ErrorAnswers = On;
+}
+
+void BoardCommandSet::SetStreamOnCapture(bool On)
+{
+  std::lock_guard Lock(FState->Mutex);
+  FState->StreamOnCapture = On;
 }
 
 void BoardCommandSet::SetTiming(const BoardTiming& Timing)

@@ -1,3 +1,6 @@
+// The simulated board's thread: commands in, replies and the endless stream out, on the master side of
+// a pseudo-terminal.
+
 #include "tests/support/SimulatedBoard.h"
 
 #include <algorithm>
@@ -9,6 +12,39 @@
 #include <unistd.h>
 
 using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Bytes of one stream write: about what the terminal hands the far end per read.
+constexpr std::size_t StreamWriteBytes = 4096;
+
+// The printable characters but D, L, S and V: no "LS" or "DV" can form in the stream, nor where
+// a stream write meets a reply.
+const std::string& StreamPattern()
+{
+  static const std::string Pattern = [] {
+    std::string P;
+    for (char C = ' '; C <= '~'; ++C)
+      if (C != 'D' && C != 'L' && C != 'S' && C != 'V')
+        P.push_back(C);
+    return P;
+  }();
+  return Pattern;
+}
+
+// The pattern repeated, long enough that one write can start anywhere in its first copy.
+const std::string& StreamText()
+{
+  static const std::string Text = [] {
+    std::string T;
+    while (T.size() < StreamWriteBytes + StreamPattern().size())
+      T += StreamPattern();
+    return T;
+  }();
+  return Text;
+}
+
+} // namespace
 
 SimulatedBoard::SimulatedBoard(BoardHandler Handler) : FHandler(std::move(Handler))
 {
@@ -48,6 +84,30 @@ void SimulatedBoard::Vanish()
   FVanishRequested = true;
   Wake();
   FChanged.wait(lock, [this] { return FVanished || FStopping; });
+}
+
+void SimulatedBoard::StartStream()
+{
+  {
+    std::lock_guard lock(FMutex);
+    if (FVanished || FStopping)
+      return;
+    FStreaming = true;
+  }
+  Wake();
+}
+
+void SimulatedBoard::StopStream()
+{
+  // Stream bytes are written with the lock held, so none follow once this has taken it.
+  std::lock_guard lock(FMutex);
+  FStreaming = false;
+}
+
+bool SimulatedBoard::Streaming() const
+{
+  std::lock_guard lock(FMutex);
+  return FStreaming;
 }
 
 void SimulatedBoard::Stop()
@@ -112,6 +172,7 @@ void SimulatedBoard::Enqueue(const BoardReply& Reply)
     p.Due = start + n * Reply.ChunkGap;
     p.Bytes = Reply.Bytes.substr(pos, chunk);
     p.VanishAfter = Reply.VanishAfter && pos + chunk >= Reply.Bytes.size();
+    p.StreamAfter = Reply.StreamAfter && pos + chunk >= Reply.Bytes.size();
     FPending.push_back(std::move(p));
   }
 }
@@ -148,6 +209,7 @@ void SimulatedBoard::CloseSide()
 {
   FPty.CloseMaster();
   FPending.clear();
+  FStreaming = false;
   FVanished = true;
   FChanged.notify_all();
 }
@@ -166,10 +228,23 @@ void SimulatedBoard::WriteDue()
         return;
     }
     const bool vanish = p.VanishAfter;
+    if (p.StreamAfter)
+      FStreaming = true;
     FPending.pop_front();
     if (vanish)
       CloseSide();
   }
+}
+
+void SimulatedBoard::WriteStream()
+{
+  // A reply that is due goes out whole first; the stream waits for the next turn.
+  if (!FStreaming || FVanished || (!FPending.empty() && FPending.front().Due <= Clock::now()))
+    return;
+  const std::string& text = StreamText();
+  const ssize_t w = write(FPty.MasterFd(), text.data() + FStreamOffset, StreamWriteBytes);
+  if (w > 0)
+    FStreamOffset = (FStreamOffset + static_cast<std::size_t>(w)) % StreamPattern().size();
 }
 
 void SimulatedBoard::Run()
@@ -186,8 +261,11 @@ void SimulatedBoard::Run()
       if (FVanishRequested && !FVanished)
         CloseSide();
       WriteDue();
+      // One stream write a turn, so commands are still taken between them.
+      WriteStream();
       if (!FVanished) {
         master = FPty.MasterFd();
+        wantOut = FStreaming;
         if (!FPending.empty()) {
           const auto wait = FPending.front().Due - Clock::now();
           if (wait <= Clock::duration::zero())
@@ -212,5 +290,6 @@ void SimulatedBoard::Run()
   }
   std::lock_guard lock(FMutex);
   FStopping = true;
+  FStreaming = false;
   FChanged.notify_all();
 }
