@@ -212,8 +212,10 @@ void TfrmVantorMain::SetUpForm()
 
 void TfrmVantorMain::ConnectEvents()
 {
-  connect(btnConnect, &QPushButton::clicked, this, GuardedClick(&TfrmVantorMain::btnConnectClick, btnConnect, true));
-  connect(btnDisconnect, &QPushButton::clicked, this, GuardedClick(&TfrmVantorMain::btnDisconnectClick, btnDisconnect));
+  connect(btnConnect, &QPushButton::clicked, this,
+          GuardedClickAfterStartup(&TfrmVantorMain::btnConnectClick, btnConnect));
+  connect(btnDisconnect, &QPushButton::clicked, this,
+          GuardedInterrupt(&TfrmVantorMain::btnDisconnectClick, btnDisconnect));
   cmbCOMPort->OnDropDown = Guarded(&TfrmVantorMain::cmbCOMPortDropDown, cmbCOMPort);
   connect(bitbtnSetLED_YELLOW, &QPushButton::clicked, this,
           GuardedClick(&TfrmVantorMain::bitbtnSetLED_YELLOWClick, bitbtnSetLED_YELLOW));
@@ -227,7 +229,7 @@ void TfrmVantorMain::ConnectEvents()
           GuardedAfterStartup(&TfrmVantorMain::spdbtnFreqMenuClick, spdbtnFreqMenu));
   connect(trbSampleCount, &QSlider::valueChanged, this, Guarded(&TfrmVantorMain::trbSampleCountChange, trbSampleCount));
   connect(btnReadLogicScope, &QPushButton::clicked, this,
-          GuardedClick(&TfrmVantorMain::btnReadLogicScopeClick, btnReadLogicScope, true));
+          GuardedClickAfterStartup(&TfrmVantorMain::btnReadLogicScopeClick, btnReadLogicScope));
   connect(btnZoomIn, &QPushButton::clicked, this, Guarded(&TfrmVantorMain::btnZoomInClick, btnZoomIn));
   connect(btnZoomOut, &QPushButton::clicked, this, Guarded(&TfrmVantorMain::btnZoomOutClick, btnZoomOut));
   connect(chkReadLogicScopeInLoop, &QCheckBox::toggled, this,
@@ -238,7 +240,8 @@ void TfrmVantorMain::ConnectEvents()
           GuardedClick(&TfrmVantorMain::btnSendManualCommandClick, btnSendManualCommand));
   connect(btnFlushInputBuffer, &QPushButton::clicked, this,
           Guarded(&TfrmVantorMain::btnFlushInputBufferClick, btnFlushInputBuffer));
-  connect(btnReadDVM, &QPushButton::clicked, this, GuardedClick(&TfrmVantorMain::btnReadDVMClick, btnReadDVM, true));
+  connect(btnReadDVM, &QPushButton::clicked, this,
+          GuardedClickAfterStartup(&TfrmVantorMain::btnReadDVMClick, btnReadDVM));
   connect(chkReadDVMInLoop, &QCheckBox::toggled, this,
           Guarded(&TfrmVantorMain::chkReadDVMInLoopClick, chkReadDVMInLoop));
   connect(btnSetResponseFormatToJSON, &QPushButton::clicked, this,
@@ -250,9 +253,9 @@ void TfrmVantorMain::ConnectEvents()
           Guarded(&TfrmVantorMain::GenericCommandItem1Click, GenericCommandItem1));
   connect(GenericFreqItem1, &QAction::triggered, this,
           Guarded(&TfrmVantorMain::GenericFreqItem1Click, GenericFreqItem1));
-  tmrReadDVM->OnTimer = GuardedTick(&TfrmVantorMain::tmrReadDVMTimer, tmrReadDVM);
+  tmrReadDVM->OnTimer = GuardedTick(&TfrmVantorMain::tmrReadDVMTimer, tmrReadDVM, DVMTickKey);
   connect(ResetZoom1, &QAction::triggered, this, Guarded(&TfrmVantorMain::ResetZoom1Click, ResetZoom1));
-  tmrReadScope->OnTimer = GuardedTick(&TfrmVantorMain::tmrReadScopeTimer, tmrReadScope);
+  tmrReadScope->OnTimer = GuardedTick(&TfrmVantorMain::tmrReadScopeTimer, tmrReadScope, ScopeTickKey);
 }
 
 void TfrmVantorMain::ShowException(const std::string& Text) noexcept
@@ -390,8 +393,8 @@ void TfrmVantorMain::FormClose(QObject* /*Sender*/)
 {
   tmrReadDVM->SetEnabled(false);
   tmrReadScope->SetEnabled(false);
-  // A running exchange ends at its next turn and the clicks queued behind it are dropped; its
-  // handler finishes first, so the settings saved afterwards keep what it changed.
+  // A running exchange ends at its next turn and the clicks and ticks queued behind it are
+  // dropped; its handler finishes first, so the settings saved afterwards keep what it changed.
   FClosing = true;
   FExchangeGate.DropQueue();
   if (FExchangeGate.Busy()) {

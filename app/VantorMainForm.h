@@ -21,12 +21,21 @@
 //
 // One exchange at a time. SendCommand lets events run while it waits for a reply, so clicks and
 // ticks arrive in the middle of an exchange. Every handler that can touch the port runs through
-// the window's exchange gate (board/ExchangeGate.h): a click through GuardedClick (during a
-// running handler it is queued and runs, in arrival order, right after that handler has
-// returned), a read-loop tick through GuardedTick (skipped during a running handler, except that
-// with the port closed it still runs, so the loop reaches its port test and ends with its one
-// box). A new handler that touches the port is wired the same way in ConnectEvents, makes the
-// port test (CheckCOMPortOpen) first and reaches the port only through SendCommand.
+// the window's exchange gate (board/ExchangeGate.h), and SendCommand refuses to run outside it
+// (it throws std::logic_error, a programming error shown by the boundary's box):
+// - a click through GuardedClick (GuardedClickAfterStartup for those ignored until the start-up
+//   tick has ended): during a running handler it is queued and runs, in arrival order, right
+//   after that handler has returned;
+// - Disconnect through GuardedInterrupt: during a running handler it ends the running wait at
+//   its next turn (that exchange's reply is empty, and any further exchange the handler asks for
+//   returns at once without writing), then runs right after the handler, ahead of the queued
+//   clicks, which then find the port closed;
+// - a read-loop tick through GuardedTick: during a running handler it runs once right after it
+//   (a second tick of the same loop meanwhile is dropped, and the waiting one is dropped when its
+//   loop is switched off or the window closes); a scope tick during a tick's own scope read is
+//   skipped.
+// A new handler that touches the port is wired the same way in ConnectEvents, makes the port
+// test (CheckCOMPortOpen) first and reaches the port only through SendCommand.
 
 #include <array>
 #include <cstdint>
@@ -219,6 +228,9 @@ private:
   bool FClosing = false;
   // FormClose came during a running handler: the settings are saved once it has returned.
   bool FSaveWhenIdle = false;
+  // The last exchange's time-out and how it ended; the window itself shows only a failed step.
+  int32_t FLastExchangeTimeoutMs = 0;
+  TExchangeResult FLastExchange;
   // One exchange at a time (see the header comment); actions run inside the boundary.
   TExchangeGate FExchangeGate{[this](const TExchangeGate::TAction& Action) { RunGuarded(Action); }};
 
@@ -249,11 +261,13 @@ private:
 
   // --- exchange and log
   // One exchange on FCOMPortHandle (board/CommandExchange.h): pending events run on every turn
-  // of the wait, the wait ends at its next turn once the window is closing, and a serial step
-  // that fails on a port still open (a lost device) is shown through ShowStatusMsg with the
-  // step's name as hint. The caller has made the port test; Reply is replaced.
+  // of the wait; the exchange is cancelled (nothing more is written or read, Reply is empty) once
+  // the window is closing or a Disconnect is waiting to interrupt; a serial step that fails on a
+  // port still open (a lost device) is shown through ShowStatusMsg with the step's name as hint.
+  // The caller has made the port test and runs inside the exchange gate; outside it (the gate
+  // not busy) SendCommand throws std::logic_error and sends nothing. Reply is replaced.
   void SendCommand(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes, std::string& Reply,
-                   TReplyCompletion Completion = rcStableCount);
+                   const TReplyCompletion& Completion = {});
   bool CheckCOMPortOpen();
   void ShowCOMPortClosedMessage();
   // A time-stamped log line: "(hh:mm:ss)  " + Msg, the bytes shown by board/ReplyText.h's
@@ -335,22 +349,38 @@ private:
     };
   }
   // A click on a control whose handler can touch the port: through the exchange gate, queued
-  // while another handler runs. AfterStartup: ignored until the start-up tick has ended.
-  auto GuardedClick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender, bool AfterStartup = false)
+  // while another handler runs.
+  auto GuardedClick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
   {
-    return [this, Handler, Sender, AfterStartup](auto&&...) {
-      if (!AfterStartup || FStartupTickDone)
+    return [this, Handler, Sender](auto&&...) { RunClick([this, Handler, Sender] { (this->*Handler)(Sender); }); };
+  }
+  // The same for a click that must wait for the end of the start-up tick: earlier it is ignored.
+  auto GuardedClickAfterStartup(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  {
+    return [this, Handler, Sender](auto&&...) {
+      if (FStartupTickDone)
         RunClick([this, Handler, Sender] { (this->*Handler)(Sender); });
     };
   }
-  // A read-loop tick: through the exchange gate, skipped while another handler runs unless the
-  // port is closed.
-  auto GuardedTick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  // A click that ends the running wait and runs next (Disconnect).
+  auto GuardedInterrupt(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
   {
-    return [this, Handler, Sender](auto&&...) { RunTick([this, Handler, Sender] { (this->*Handler)(Sender); }); };
+    return [this, Handler, Sender](auto&&...) { RunInterrupt([this, Handler, Sender] { (this->*Handler)(Sender); }); };
   }
+  // A read-loop tick: through the exchange gate under its loop's key, deferred while another
+  // handler runs.
+  auto GuardedTick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender, TExchangeGate::TKey Key)
+  {
+    return [this, Handler, Sender, Key](auto&&...) {
+      RunTick(Key, [this, Handler, Sender] { (this->*Handler)(Sender); });
+    };
+  }
+  // The keys of the two read loops' deferred ticks.
+  static constexpr TExchangeGate::TKey ScopeTickKey = 1;
+  static constexpr TExchangeGate::TKey DVMTickKey = 2;
   void RunClick(TExchangeGate::TAction Action) noexcept;
-  void RunTick(const TExchangeGate::TAction& Action) noexcept;
+  void RunInterrupt(TExchangeGate::TAction Action) noexcept;
+  void RunTick(TExchangeGate::TKey Key, TExchangeGate::TAction Action) noexcept;
   // After a gated handler: the settings save that a close during it put off.
   void SaveSettingsWhenIdle() noexcept;
   void ConnectEvents();

@@ -33,14 +33,20 @@ void TfrmVantorMain::SendDVMCommand(std::string& Reply)
     return;
   std::string Answer;
   // A BIN reply is collected until its header and the readings are in: it may come in bursts,
-  // behind a queued answer.
-  SendCommand(DVMCommand(), DVMTimeoutMs, DVMMinBytes, Answer, FResponseFormat == rfBIN ? rcDVM : rcStableCount);
+  // behind a queued answer. Never more than the largest reading a header can announce (and one
+  // read before it) is collected.
+  const TReplyCompletion Completion =
+      FResponseFormat == rfBIN ? WholeReplyCompletion(DVMReplyWholeSize, DVMMaxReplyBytes) : TReplyCompletion{};
+  SendCommand(DVMCommand(), DVMTimeoutMs, DVMMinBytes, Answer, Completion);
   LogReadingReply(Answer, Reply);
 }
 
 void TfrmVantorMain::chkReadDVMInLoopClick(QObject* /*Sender*/)
 {
   tmrReadDVM->SetEnabled(chkReadDVMInLoop->isChecked());
+  // A loop switched off reads no more, not even a tick that waits for the running handler.
+  if (!chkReadDVMInLoop->isChecked())
+    FExchangeGate.Forget(DVMTickKey);
 }
 
 void TfrmVantorMain::tmrReadDVMTimer(QObject* /*Sender*/)
@@ -48,7 +54,7 @@ void TfrmVantorMain::tmrReadDVMTimer(QObject* /*Sender*/)
   if (!COMIsHandleOpen(FCOMPortHandle))
     chkReadDVMInLoop->setChecked(false);
   // The button's click, whatever its state: with the port closed it reaches the port test, so the
-  // loop ends with one message box.
+  // loop ends with one message box (after any handler that ran when the tick came).
   btnReadDVMClick(btnReadDVM);
 }
 

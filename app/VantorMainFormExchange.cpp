@@ -1,8 +1,10 @@
 // The window's one road to the board: the send routine, the port test, the time-stamped log,
-// typed commands, and the gate that keeps one exchange at a time.
+// typed commands, and the gate that keeps one exchange at a time (clicks queued, Disconnect
+// interrupting, ticks deferred).
 
 #include "app/VantorMainForm.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include <QCoreApplication>
@@ -25,14 +27,22 @@ void TfrmVantorMain::RunClick(TExchangeGate::TAction Action) noexcept
   SaveSettingsWhenIdle();
 }
 
-void TfrmVantorMain::RunTick(const TExchangeGate::TAction& Action) noexcept
+void TfrmVantorMain::RunInterrupt(TExchangeGate::TAction Action) noexcept
 {
-  RunGuarded([&] {
-    // With the port closed a tick cannot start an exchange: it reaches its port test, which ends
-    // the loop with its box, also while another handler runs.
-    if (!FExchangeGate.TryRun(Action) && !COMIsHandleOpen(FCOMPortHandle))
-      Action();
-  });
+  if (FClosing)
+    return;
+  // While it waits to run, the running exchange reads Interrupting() as its cancellation.
+  RunGuarded([&] { FExchangeGate.Interrupt(std::move(Action)); });
+  SaveSettingsWhenIdle();
+}
+
+void TfrmVantorMain::RunTick(TExchangeGate::TKey Key, TExchangeGate::TAction Action) noexcept
+{
+  // A scope tick while a tick's own scope read runs is skipped, not deferred: the loop reads
+  // again at its next tick.
+  if (FClosing || (Key == ScopeTickKey && !FScopeTimerIdle))
+    return;
+  RunGuarded([&] { FExchangeGate.RunOrDefer(Key, std::move(Action)); });
   SaveSettingsWhenIdle();
 }
 
@@ -69,12 +79,19 @@ void TfrmVantorMain::AddToLog(const std::string& Msg)
 }
 
 void TfrmVantorMain::SendCommand(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes, std::string& Reply,
-                                 TReplyCompletion Completion)
+                                 const TReplyCompletion& Completion)
 {
+  // Only a handler the gate runs may exchange: a second exchange from a nested event would take
+  // the bytes the first one waits for.
+  if (!FExchangeGate.Busy())
+    throw std::logic_error("A command was to be sent outside the exchange gate.");
   TExchangeHooks Hooks;
   Hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
-  Hooks.Cancelled = [this] { return FClosing; };
+  // Closing the window, or a Disconnect waiting to run, ends the wait at its next turn.
+  Hooks.Cancelled = [this] { return FClosing || FExchangeGate.Interrupting(); };
+  FLastExchangeTimeoutMs = TimeoutMs;
   const TExchangeResult Result = ExchangeCommand(FCOMPortHandle, Cmd, TimeoutMs, MinBytes, Reply, Hooks, Completion);
+  FLastExchange = Result;
   // A device lost while connected: say so, naming the step; the exchange itself goes on as it
   // would have.
   if (Result.FailedStep != esNone)

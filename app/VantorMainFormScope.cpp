@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSlider>
 
 #include "base/ScopeGuard.h"
@@ -67,13 +66,18 @@ void TfrmVantorMain::SendLogicScopeCommand(const std::string& Freq, int32_t Samp
     ShowCOMPortClosedMessage();
     return;
   }
-  // A capture that outlasts the usual time-out gets its own time on top, or its reply would
-  // always arrive after the exchange and be taken for the next capture.
+  // A capture that outlasts the usual time-out gets its own time on top (when the text names a
+  // frequency, and at most 10 minutes), or its reply would always arrive after the exchange and
+  // be taken for the next capture.
   std::string Answer;
   // A BIN reply is collected until its header and the samples it announces are in: it may come
-  // in bursts, behind a queued answer.
+  // in bursts, behind a queued answer. Never more than the largest capture a header can announce
+  // (and one read before it) is collected.
+  const TReplyCompletion Completion = FResponseFormat == rfBIN
+                                          ? WholeReplyCompletion(LogicScopeReplyWholeSize, LogicScopeMaxReplyBytes)
+                                          : TReplyCompletion{};
   SendCommand(LogicScopeCommand(Freq, SampleCount), CaptureTimeoutMs(Freq, SampleCount), LogicScopeMinBytes, Answer,
-              FResponseFormat == rfBIN ? rcLogicScope : rcStableCount);
+              Completion);
   LogReadingReply(Answer, Reply);
 }
 
@@ -91,6 +95,9 @@ void TfrmVantorMain::LogReadingReply(std::string& Answer, std::string& Reply)
 void TfrmVantorMain::chkReadLogicScopeInLoopClick(QObject* /*Sender*/)
 {
   tmrReadScope->SetEnabled(chkReadLogicScopeInLoop->isChecked());
+  // A loop switched off reads no more, not even a tick that waits for the running handler.
+  if (!chkReadLogicScopeInLoop->isChecked())
+    FExchangeGate.Forget(ScopeTickKey);
 }
 
 void TfrmVantorMain::tmrReadScopeTimer(QObject* /*Sender*/)

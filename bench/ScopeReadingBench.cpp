@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QtTest/QTest>
 
+#include "board/BoardCommands.h"
 #include "platform/LabeledEdit.h"
 #include "platform/Timer.h"
 #include "tests/app/BoardWindowHarness.h"
@@ -48,7 +49,7 @@ std::size_t EventCount()
 void ReadScope(benchmark::State& State, int32_t Samples)
 {
   TBoardWindowHarness B;
-  B.Commands.SetFormat(1);
+  B.Commands.SetFormat(rfBIN);
   B.Commands.SetScopeSamples([](int32_t Index) { return static_cast<uint16_t>(Index % 2 == 0 ? 0x0000 : 0x3FFF); });
   if (!B.ConnectInBIN()) {
     State.SkipWithError("the window could not connect to the simulated board in BIN");

@@ -20,6 +20,9 @@ constexpr int32_t ManualCommandTimeoutMs = 700, ManualCommandMinBytes = 5000; //
 constexpr int32_t LogicScopeTimeoutMs = 5000, LogicScopeMinBytes = 1200;      // LS
 constexpr int32_t DVMTimeoutMs = 2000, DVMMinBytes = 1200;                    // DVM
 constexpr int32_t SetOutputTimeoutMs = 1000, SetOutputMinBytes = 100;         // SET OUTPUT
+// The longest capture a scope exchange waits for on top of its time-out (10 minutes): a longer
+// one is not worth holding the port for (board/SamplePeriod.h, CaptureTimeoutMs).
+constexpr int32_t LogicScopeMaxCaptureMs = 600000;
 
 // "GET PRODUCT;"
 std::string GetProductCommand();

@@ -6,12 +6,11 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
 
-#include "board/DVMReply.h"
-#include "board/LogicScopeReply.h"
 #include "serial/SimpleCOM.h"
 
 namespace {
@@ -103,19 +102,24 @@ public:
     Bytes.resize(Old + static_cast<std::size_t>(std::max(Got, 0)));
   }
 
-  bool Cancelled() const { return FHooks.Cancelled && FHooks.Cancelled(); }
+  // Asks the caller; a true answer ends the exchange as cancelled.
+  bool Cancelled()
+  {
+    if (!FHooks.Cancelled || !FHooks.Cancelled())
+      return false;
+    Result.End = eeCancelled;
+    return true;
+  }
 
-  // The end of one turn: pause, events, cancellation, time-out. True when the wait ends.
-  bool EndOfTurn(int64_t Start, bool RunEvents)
+  // The end of one turn: pause, events, cancellation, time-out. True when the exchange ends.
+  bool EndOfTurn(bool RunEvents)
   {
     Pause1ms();
     if (RunEvents && FHooks.ProcessEvents)
       FHooks.ProcessEvents();
-    if (Cancelled()) {
-      Result.End = eeCancelled;
+    if (Cancelled())
       return true;
-    }
-    if (TickMs() - Start >= static_cast<int64_t>(FTimeoutMs)) {
+    if (TickMs() - FStart >= static_cast<int64_t>(FTimeoutMs)) {
       Result.End = eeTimeOut;
       return true;
     }
@@ -123,10 +127,10 @@ public:
   }
 
   // Writes Cmd without ever blocking: while the device takes nothing (flow control), waits for
-  // room in 1 ms turns until the time-out. False when the exchange was cancelled meanwhile.
+  // room in 1 ms turns until the exchange's time-out. False when the exchange was cancelled
+  // meanwhile.
   bool Write(const std::string& Cmd, bool RunEvents)
   {
-    const int64_t Start = TickMs();
     std::size_t Done = 0;
     while (Done < Cmd.size()) {
       if (!PortOpen())
@@ -148,11 +152,14 @@ public:
         }
       }
       // No room: the device holds its output.
-      if (EndOfTurn(Start, RunEvents))
+      if (EndOfTurn(RunEvents))
         return Result.End != eeCancelled;
     }
     return true;
   }
+
+  // The 10 ms mode's pause: it ends 10 ms after the exchange began, a held write included.
+  void PauseUntilTenMsPassed() const { std::this_thread::sleep_until(FStartPoint + std::chrono::milliseconds(10)); }
 
 private:
   int32_t WriteNonBlocking(const char* Data, int32_t Count, int& Error)
@@ -171,6 +178,10 @@ private:
   int32_t FHandle;
   const TExchangeHooks& FHooks;
   int32_t FTimeoutMs;
+  // The exchange's one start, taken before the write: the write's wait and the reply's wait
+  // share the time-out from here.
+  std::chrono::steady_clock::time_point FStartPoint = std::chrono::steady_clock::now();
+  int64_t FStart = std::chrono::duration_cast<std::chrono::milliseconds>(FStartPoint.time_since_epoch()).count();
   TPortWatch FPort;
 };
 
@@ -191,28 +202,30 @@ const char* ExchangeStepName(TExchangeStep Step)
   return "";
 }
 
+TReplyCompletion WholeReplyCompletion(std::function<int64_t(std::string_view Bytes)> WholeSize, int64_t LargestReply)
+{
+  return {std::move(WholeSize), LargestReply + ExchangeReadBytes};
+}
+
 TExchangeResult ExchangeCommand(int32_t Handle, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
-                                std::string& Reply, const TExchangeHooks& Hooks, TReplyCompletion Completion)
+                                std::string& Reply, const TExchangeHooks& Hooks, const TReplyCompletion& Completion)
 {
   Reply.clear();
   TExchange X(Handle, Hooks, TimeoutMs);
-  const bool TenMsMode = TimeoutMs == 10 && Completion == rcStableCount;
+  const bool TenMsMode = TimeoutMs == 10 && !Completion.Collects();
 
-  if (!X.Write(Cmd, !TenMsMode)) {
-    X.Result.End = eeCancelled;
+  if (X.Cancelled() || !X.Write(Cmd, !TenMsMode))
     return X.Result;
-  }
 
   if (TenMsMode) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    X.PauseUntilTenMsPassed();
     X.Result.End = eeTenMsMode;
     return X.Result;
   }
 
-  const int64_t Start = TickMs();
   int32_t N = -1;
 
-  if (Completion == rcStableCount) {
+  if (!Completion.Collects()) {
     for (;;) {
       const int32_t Previous = N;
       N = X.Poll();
@@ -224,31 +237,41 @@ TExchangeResult ExchangeCommand(int32_t Handle, const std::string& Cmd, int32_t 
         X.Result.End = eeStableCount;
         break;
       }
-      if (X.EndOfTurn(Start, true))
+      if (X.EndOfTurn(true))
         break;
     }
     X.Result.LastCount = N;
-    if (N > 0)
+    if (N > 0 && X.Result.End != eeCancelled)
       X.ReadInto(Reply, N);
     return X.Result;
   }
 
-  // Reply completion: read what each poll counts until the header and its payload are in.
+  // Collecting: read what each poll counts until the whole reply is in, never past its known
+  // size and never more than MaxBytes.
   int64_t Whole = -1;
   for (;;) {
     N = X.Poll();
     if (N > 0) {
-      X.ReadInto(Reply, N);
+      const int64_t Limit = Whole >= 0 ? std::min(Whole, Completion.MaxBytes) : Completion.MaxBytes;
+      const int64_t Room = Limit - static_cast<int64_t>(Reply.size());
+      X.ReadInto(Reply, static_cast<int32_t>(std::min<int64_t>({N, ExchangeReadBytes, Room})));
+      const auto Held = static_cast<int64_t>(Reply.size());
       if (Whole < 0)
-        Whole = Completion == rcLogicScope ? LogicScopeReplyWholeSize(Reply) : DVMReplyWholeSize(Reply);
-      if (Whole >= 0 && static_cast<int64_t>(Reply.size()) >= Whole) {
+        Whole = Completion.WholeSize(Reply);
+      if (Whole >= 0 && Held >= Whole) {
         X.Result.End = eeComplete;
         break;
       }
+      if (Held >= Completion.MaxBytes) {
+        X.Result.End = eeReplyLimit;
+        break;
+      }
     }
-    if (X.EndOfTurn(Start, true))
+    if (X.EndOfTurn(true))
       break;
   }
   X.Result.LastCount = N;
+  if (X.Result.End == eeCancelled)
+    Reply.clear();
   return X.Result;
 }

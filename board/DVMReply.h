@@ -24,6 +24,10 @@
 
 constexpr int DVMChannelCount = 14;
 
+// The largest whole reply a header can announce, from its "D" on: "DV", the two length bytes,
+// and L up to 65535 bytes after them.
+constexpr int64_t DVMMaxReplyBytes = 2 + 2 + 65535;
+
 struct TDVMDecoding {
   // dsNoHeader: no "DV"; no line, the voltages stay. dsIncomplete: the reply ends before the six
   // bytes of L, Vref and ADC bits, or before the 28 bytes of the readings; the lines of the steps

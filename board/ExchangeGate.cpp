@@ -1,6 +1,8 @@
-// One exchange at a time: the busy mark, the click queue and the skipped ticks.
+// One exchange at a time: the busy mark, the click queue, the interruption at its head and the
+// deferred ticks.
 #include "board/ExchangeGate.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/ScopeGuard.h"
@@ -17,10 +19,15 @@ void TExchangeGate::RunOne(const TAction& Action)
     Action();
 }
 
+bool TExchangeGate::Deferred(TKey Key) const
+{
+  return std::any_of(FQueue.begin(), FQueue.end(), [Key](const TQueued& Q) { return Q.Key == Key; });
+}
+
 bool TExchangeGate::RunOrQueue(TAction Action)
 {
   if (FBusy) {
-    FQueue.push_back(std::move(Action));
+    FQueue.push_back({std::move(Action)});
     return false;
   }
   RunOne(Action);
@@ -28,21 +35,51 @@ bool TExchangeGate::RunOrQueue(TAction Action)
   return true;
 }
 
-bool TExchangeGate::TryRun(const TAction& Action)
+bool TExchangeGate::Interrupt(TAction Action)
 {
-  if (FBusy)
+  if (FBusy) {
+    if (!FInterrupting) {
+      FQueue.push_front({std::move(Action), NoKey, true});
+      FInterrupting = true;
+    }
     return false;
+  }
   RunOne(Action);
   Drain();
   return true;
+}
+
+bool TExchangeGate::RunOrDefer(TKey Key, TAction Action)
+{
+  if (FBusy) {
+    if (!Deferred(Key))
+      FQueue.push_back({std::move(Action), Key});
+    return false;
+  }
+  RunOne(Action);
+  Drain();
+  return true;
+}
+
+void TExchangeGate::Forget(TKey Key)
+{
+  std::erase_if(FQueue, [Key](const TQueued& Q) { return Q.Key == Key; });
 }
 
 void TExchangeGate::Drain()
 {
   while (!FBusy && !FQueue.empty()) {
     // Taken off the queue before it runs: it may queue others, or drop the queue, meanwhile.
-    TAction Next = std::move(FQueue.front());
+    TQueued Next = std::move(FQueue.front());
     FQueue.pop_front();
-    RunOne(Next);
+    if (Next.Interrupting)
+      FInterrupting = false;
+    RunOne(Next.Action);
   }
+}
+
+void TExchangeGate::DropQueue()
+{
+  FQueue.clear();
+  FInterrupting = false;
 }

@@ -24,6 +24,10 @@
 
 constexpr int PinCount = 14;
 
+// The largest whole reply a header can announce, from its "L" on: "LS", two length bytes, and L
+// up to 65535 bytes from the marker on.
+constexpr int64_t LogicScopeMaxReplyBytes = 2 + 2 + 65535;
+
 // One pin's events: one at sample 0 and one at every sample whose level differs from the sample
 // before it. Moments[k] is the sample index of event k (Moments[0] is 0); the level of event k is
 // FirstLevel for even k and 1 - FirstLevel for odd k. Empty when the capture has no sample.

@@ -3,6 +3,7 @@
 // command. The text is read the same way whatever the locale.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The sample frequency in hertz that a frequency text names:
@@ -21,7 +22,15 @@ long double GetSampleFrequencyHz(const std::string& FreqText);
 // The window's own GetSamplePeriodNs method hides this name: call it as ::GetSamplePeriodNs.
 long double GetSamplePeriodNs(const std::string& FreqText);
 
-// The time-out of a scope exchange for SampleCount samples at FreqText: 5000 ms, or, when the
-// capture itself takes longer than that (samples over frequency), the capture's time (rounded
-// up to a whole ms) plus 5000 ms, at most INT32_MAX.
+// The frequency in hertz that FreqText really names: as GetSampleFrequencyHz, but only when the
+// number (before the "K" or "M", when there is one) reads as a number and the frequency after
+// the scaling is positive and finite; nothing for every text that falls back to 1 Hz there
+// ("", "abc", "10k", "0", "-5", "K" alone, "1M5K", "inf", "1e4930M").
+std::optional<long double> ReadSampleFrequencyHz(const std::string& FreqText);
+
+// The time-out of a scope exchange for SampleCount samples at FreqText: 5000 ms, or, when
+// FreqText really names a frequency (ReadSampleFrequencyHz) and the capture itself takes longer
+// than 5000 ms (samples over frequency, rounded up to a whole ms), that capture time, at most
+// LogicScopeMaxCaptureMs (10 minutes), plus 5000 ms. A text that falls back to 1 Hz never
+// lengthens the wait; the longest time-out is 605,000 ms.
 int32_t CaptureTimeoutMs(const std::string& FreqText, int32_t SampleCount);

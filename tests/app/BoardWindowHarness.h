@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 
+#include "board/BoardCommands.h"
 #include "platform/ComboBox.h"
 #include "serial/SimpleCOM.h"
 #include "tests/app/MainWindowHarness.h"
@@ -41,7 +42,7 @@ public:
   {
     if (!Connect())
       return false;
-    const std::size_t Expected = TAccess::ResponseFormat(H.F()) == 1 ? 2 : 1;
+    const std::size_t Expected = TAccess::ResponseFormat(H.F()) == rfBIN ? 2 : 1;
     return Board.WaitForCommands(Expected, std::chrono::seconds(10));
   }
 
@@ -63,7 +64,7 @@ public:
       return false;
     H.F().btnSetResponseFormatToBIN->click();
     Drain();
-    return TAccess::ResponseFormat(H.F()) == 1 && Commands.Format() == 1;
+    return TAccess::ResponseFormat(H.F()) == rfBIN && Commands.Format() == rfBIN;
   }
 
   TfrmVantorMain& F() const { return H.F(); }

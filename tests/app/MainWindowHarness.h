@@ -46,11 +46,24 @@ public:
   static void AddToLog(TfrmVantorMain& F, const std::string& Msg) { F.AddToLog(Msg); }
   static void RefreshCOMPortList(TfrmVantorMain& F) { F.RefreshCOMPortList(); }
   static std::string GetSelectedCOMPort(TfrmVantorMain& F) { return F.GetSelectedCOMPort(); }
-  static void SendCommand(TfrmVantorMain& F, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
+  // One exchange as a handler makes it: through the exchange gate. False when the gate was busy
+  // (nothing is sent then).
+  static bool SendCommand(TfrmVantorMain& F, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
                           std::string& Reply)
+  {
+    if (F.FExchangeGate.Busy())
+      return false;
+    return F.FExchangeGate.RunOrQueue([&] { F.SendCommand(Cmd, TimeoutMs, MinBytes, Reply); });
+  }
+  // The send routine called straight, not through the gate: inside a gated action it sends,
+  // outside one it refuses.
+  static void SendCommandDirect(TfrmVantorMain& F, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
+                                std::string& Reply)
   {
     F.SendCommand(Cmd, TimeoutMs, MinBytes, Reply);
   }
+  static int32_t LastExchangeTimeoutMs(const TfrmVantorMain& F) { return F.FLastExchangeTimeoutMs; }
+  static const TExchangeResult& LastExchange(const TfrmVantorMain& F) { return F.FLastExchange; }
   static bool CheckCOMPortOpen(TfrmVantorMain& F) { return F.CheckCOMPortOpen(); }
   static TExchangeGate& ExchangeGate(TfrmVantorMain& F) { return F.FExchangeGate; }
   static void LoadSettings(TfrmVantorMain& F) { F.LoadSettings(); }

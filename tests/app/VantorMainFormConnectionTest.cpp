@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QPushButton>
 
+#include "board/BoardCommands.h"
 #include "platform/Buttons.h"
 #include "platform/Label.h"
 #include "tests/app/BoardWindowHarness.h"
@@ -96,7 +97,7 @@ TEST(ConnectionTest, ConnectInBINRepeatsTheFormatAndLogsItsReply)
 {
   TBoardWindowHarness B;
   TfrmVantorMain& F = B.F();
-  TAccess::ResponseFormat(F) = 1;
+  TAccess::ResponseFormat(F) = rfBIN;
   // Something the board said before the open is drained and logged as text (the terminal raw
   // already, so it is not echoed back).
   termios Raw{};
@@ -118,7 +119,7 @@ TEST(ConnectionTest, ConnectInBINRepeatsTheFormatAndLogsItsReply)
                                       "(hh:mm:ss)  ", "(hh:mm:ss)  " + ProductJSON}));
   ASSERT_TRUE(B.Board.WaitForCommands(2));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "SET OUTPUT BIN"}));
-  EXPECT_EQ(B.Commands.Format(), 1);
+  EXPECT_EQ(B.Commands.Format(), rfBIN);
   // The repeat leaves the controls as they are.
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: JSON");
   for (QWidget* W : CommandControls(F))

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "board/BoardCommands.h"
 #include "platform/Label.h"
 #include "platform/LabeledEdit.h"
 #include "tests/app/BoardWindowHarness.h"
@@ -120,7 +121,7 @@ TEST_F(ExchangeTest, TypedCommandsAreLoggedAndSwitchTheFormatAfterwards)
   F.lbeManualCommands->SetText("SET OUTPUT BIN;");
   F.btnSendManualCommand->click();
   EXPECT_EQ(NewLogLines(), (std::vector<std::string>{Stamp + "OUTPUT: BIN\\r\\n", ""}));
-  EXPECT_EQ(TAccess::ResponseFormat(F), 1);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfBIN);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
 
   // Typed in BIN: text and hex dump.
@@ -130,12 +131,12 @@ TEST_F(ExchangeTest, TypedCommandsAreLoggedAndSwitchTheFormatAfterwards)
   EXPECT_EQ(NewLogLines(),
             (std::vector<std::string>{Stamp + "{\"output\":\"JSON\"}\\r\\n",
                                       Stamp + "7B 22 6F 75 74 70 75 74 22 3A 22 4A 53 4F 4E 22 7D 0D 0A ", ""}));
-  EXPECT_EQ(TAccess::ResponseFormat(F), 0);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfJSON);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: JSON");
 
   F.lbeManualCommands->SetText("SET OUTPUT XTERM;");
   F.btnSendManualCommand->click();
-  EXPECT_EQ(TAccess::ResponseFormat(F), 2);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfXTERM);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: XTERM");
 
   // Near misses go to the board unchanged and switch nothing.
@@ -143,7 +144,7 @@ TEST_F(ExchangeTest, TypedCommandsAreLoggedAndSwitchTheFormatAfterwards)
   for (const char* Text : {"set output bin;", "SET OUTPUT BIN", " SET OUTPUT BIN;", "SET OUTPUT BIN; "}) {
     F.lbeManualCommands->SetText(Text);
     F.btnSendManualCommand->click();
-    EXPECT_EQ(TAccess::ResponseFormat(F), 2) << Text;
+    EXPECT_EQ(TAccess::ResponseFormat(F), rfXTERM) << Text;
     EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: XTERM") << Text;
   }
   const std::string Received = B.Board.Received();
@@ -174,7 +175,7 @@ TEST_F(ExchangeTest, ReplyBytesShowOnOneLineWhateverTheyHold)
   constexpr char Raw[] = "a\0b\x1B[31mred\x1B[0m\xFF\xC3(\r\nend";
   const std::string Bytes(Raw, sizeof Raw - 1);
   B.Board.SetHandler(Answering(B.Commands, {{"RAW", BoardReply{Bytes}}}));
-  TAccess::ResponseFormat(F) = 1;
+  TAccess::ResponseFormat(F) = rfBIN;
   F.lbeManualCommands->SetText("RAW;");
   F.btnSendManualCommand->click();
   EXPECT_EQ(NewLogLines(),

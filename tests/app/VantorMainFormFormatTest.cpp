@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "board/BoardCommands.h"
 #include "platform/Label.h"
 #include "tests/app/BoardWindowHarness.h"
 
@@ -86,7 +87,7 @@ TEST(FormatTest, AFormatButtonWithThePortClosedShowsTheBoxAndReappliesTheFormat)
   F.btnSetResponseFormatToBIN->click();
   ASSERT_EQ(H.Boxes.size(), 1u);
   EXPECT_EQ(H.Boxes[0].Text, "Please open the COM port first.");
-  EXPECT_EQ(TAccess::ResponseFormat(F), 0);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfJSON);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: JSON");
   EXPECT_EQ(F.trbSampleCount->maximum(), 100);
   EXPECT_EQ(H.LogLines().size(), 1u);

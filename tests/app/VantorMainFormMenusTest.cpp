@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QListWidget>
 
+#include "board/BoardCommands.h"
 #include "platform/Buttons.h"
 #include "platform/LabeledEdit.h"
 #include "platform/PopupMenu.h"
@@ -90,7 +91,7 @@ TEST(MainFormMenusTest, APickFillsTheFieldAndSendsNothing)
     Item->trigger();
     EXPECT_EQ(C.Field->Text(), C.Text) << C.Caption;
   }
-  EXPECT_EQ(TAccess::ResponseFormat(F), 0);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfJSON);
   EXPECT_EQ(H.LogLines().size(), 1u); // only the start-up line
 }
 

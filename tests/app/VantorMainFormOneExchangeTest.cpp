@@ -1,17 +1,26 @@
 // One exchange at a time: clicks that arrive while an exchange waits are queued and run, in
-// arrival order, once its handler has returned; closing the window during a wait ends it and
-// saves what its handler changed.
+// arrival order, once its handler has returned; a Disconnect ends any wait and runs ahead of
+// them; read-loop ticks run once after the running handler; closing the window during a wait ends
+// it and saves what its handler changed; the send routine refuses to run outside the gate. And
+// the mends together: a streaming board, an error-answering board, both loops in phase, a held
+// write.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
+
+#include <termios.h>
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
+#include "board/BoardCommands.h"
+#include "board/CommandExchange.h"
+#include "board/LogicScopeReply.h"
+#include "board/ReplyText.h"
 #include "platform/Buttons.h"
 #include "platform/Label.h"
 #include "platform/LabeledEdit.h"
@@ -34,8 +43,40 @@ BoardHandler SilentFor(const BoardCommandSet& Commands, std::vector<std::string>
   };
 }
 
+// The command set, except that the commands that start with Prefix are answered after Delay.
+BoardHandler DelayedFor(const BoardCommandSet& Commands, std::string Prefix, std::chrono::milliseconds Delay)
+{
+  const BoardHandler Others = Commands.Handler();
+  return [Others, Prefix = std::move(Prefix), Delay](const std::string& Command) -> std::optional<BoardReply> {
+    std::optional<BoardReply> Reply = Others(Command);
+    if (Reply && Command.starts_with(Prefix))
+      Reply->Delay = Delay;
+    return Reply;
+  };
+}
+
 // Runs Action at the first turn of the next wait that lets events run.
 void DuringTheNextWait(TfrmVantorMain& F, std::function<void()> Action) { QTimer::singleShot(0, &F, Action); }
+
+// Closes the window after 10 s, so a wait that a Disconnect should have ended at once ends then
+// and the test fails instead of hanging (such waits lasted up to 260 s).
+class TWatchdog {
+public:
+  explicit TWatchdog(TfrmVantorMain& F)
+  {
+    FTimer.setSingleShot(true);
+    QObject::connect(&FTimer, &QTimer::timeout, [this, &F] {
+      FFired = true;
+      F.close();
+    });
+    FTimer.start(10000);
+  }
+  bool Fired() const { return FFired; }
+
+private:
+  QTimer FTimer;
+  bool FFired = false;
+};
 
 TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControlsThen)
 {
@@ -56,11 +97,6 @@ TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControl
     Queued.push_back(Gate.QueuedCount());
     F.btnSetResponseFormatToBIN->click();
     Queued.push_back(Gate.QueuedCount());
-    F.btnDisconnect->click();
-    Queued.push_back(Gate.QueuedCount());
-    // A Connect click reaching the window now (its button is still disabled).
-    emit F.btnConnect->clicked();
-    Queued.push_back(Gate.QueuedCount());
     // The queued handlers read the controls as they stand when they run.
     F.lbeManualCommands->SetText("THIRD;");
     F.cmbYellowLED->SetItemIndex(5);
@@ -69,16 +105,109 @@ TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControl
   F.btnSendManualCommand->click();
 
   EXPECT_TRUE(Waiting);
-  EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2, 3}));
   EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
-  ASSERT_TRUE(B.Board.WaitForCommands(7));
-  // The reconnect's handshake repeats the BIN format the queued format click chose.
-  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST", "THIRD", "LED YELLOW=5",
-                                                          "SET OUTPUT BIN", "GET PRODUCT", "SET OUTPUT BIN"}));
-  EXPECT_EQ(F.lblYellowLEDInfo->Caption(), "Unassigned"); // reset by the reconnect
-  EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Connected");
+  EXPECT_EQ(B.Board.Commands(),
+            (std::vector<std::string>{"GET PRODUCT", "FIRST", "THIRD", "LED YELLOW=5", "SET OUTPUT BIN"}));
+  EXPECT_EQ(F.lblYellowLEDInfo->Caption(), "Pin5:  MISO");
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
   EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(OneExchangeTest, ADisconnectEndsTheWaitAndRunsAheadOfTheQueuedClicksWhichFindThePortClosed)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Board.SetHandler(SilentFor(B.Commands, {"PING"}));
+  const TWatchdog Watchdog(F);
+  std::vector<std::size_t> Queued;
+  std::vector<bool> Interrupting;
+  DuringTheNextWait(F, [&] {
+    TExchangeGate& Gate = TAccess::ExchangeGate(F);
+    F.lbeManualCommands->SetText("QUEUED;");
+    F.btnSendManualCommand->click();
+    F.bitbtnSetLED_YELLOW->click();
+    Interrupting.push_back(Gate.Interrupting());
+    F.btnDisconnect->click();
+    Interrupting.push_back(Gate.Interrupting());
+    F.btnDisconnect->click(); // a second one while the first waits changes nothing
+    // A Connect click reaching the window now (its button is still disabled).
+    emit F.btnConnect->clicked();
+    Queued.push_back(Gate.QueuedCount());
+  });
+  // Each box tells whether the Disconnect had run when it was shown.
+  std::vector<std::string> StatusAtBox;
+  SetMessageBoxHandler([&](QWidget*, const std::string& Text, const std::string&, int32_t) {
+    StatusAtBox.push_back(Text + " / " + F.lblCOMStatus->Caption());
+    return IDOK;
+  });
+  // A wait of ten minutes, ended by the Disconnect at its next turn.
+  std::string Reply = "stale";
+  TExchangeResult Ping;
+  TAccess::ExchangeGate(F).RunOrQueue([&] {
+    TAccess::SendCommandDirect(F, "PING;", 600000, 5000, Reply);
+    Ping = TAccess::LastExchange(F);
+  });
+
+  EXPECT_FALSE(Watchdog.Fired());
+  EXPECT_EQ(Reply, "");
+  EXPECT_EQ(Ping.End, eeCancelled);
+  EXPECT_EQ(Interrupting, (std::vector<bool>{false, true}));
+  EXPECT_EQ(Queued, (std::vector<std::size_t>{4}));
+  EXPECT_FALSE(TAccess::ExchangeGate(F).Interrupting());
+  const std::string Closed = "Please open the COM port first. / Status: Disconnected";
+  EXPECT_EQ(StatusAtBox, (std::vector<std::string>{Closed, Closed}));
+  // The queued Connect ran last and connected again.
+  EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Connected");
+  ASSERT_TRUE(B.Board.WaitForCommands(3));
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "PING", "GET PRODUCT"}));
+}
+
+TEST(OneExchangeTest, AnExchangeAskedForWhileADisconnectWaitsWritesNothing)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Board.SetHandler(SilentFor(B.Commands, {"ONE", "TWO"}));
+  std::vector<TExchangeResult> Results;
+  DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
+  // One handler that makes two exchanges, the Disconnect clicked during the first.
+  TAccess::ExchangeGate(F).RunOrQueue([&] {
+    std::string Reply;
+    for (const char* Cmd : {"ONE;", "TWO;"}) {
+      TAccess::SendCommandDirect(F, Cmd, 700, 5000, Reply);
+      Results.push_back(TAccess::LastExchange(F));
+      EXPECT_EQ(Reply, "");
+    }
+  });
+  ASSERT_EQ(Results.size(), 2u);
+  EXPECT_EQ(Results[0].End, eeCancelled);
+  EXPECT_EQ(Results[0].Written, 4);
+  EXPECT_EQ(Results[1].End, eeCancelled);
+  EXPECT_EQ(Results[1].Written, 0);
+  EXPECT_EQ(Results[1].LastCount, -1);
+  EXPECT_FALSE(TAccess::CheckCOMPortOpen(F));
+  B.H.Boxes.clear();
+  ASSERT_TRUE(B.Board.WaitForCommands(2));
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "ONE"}));
+}
+
+TEST(OneExchangeTest, TheSendRoutineRefusesToRunOutsideTheGate)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  std::string Reply;
+  try {
+    TAccess::SendCommandDirect(F, "OUTSIDE;", 700, 5000, Reply);
+    ADD_FAILURE() << "sent outside the gate";
+  } catch (const std::logic_error& E) {
+    EXPECT_STREQ(E.what(), "A command was to be sent outside the exchange gate.");
+  }
+  // Through the gate, as a handler sends, it runs; only that command reaches the board.
+  EXPECT_TRUE(TAccess::SendCommand(F, "INSIDE;", 700, 5000, Reply));
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "INSIDE"}));
 }
 
 TEST(OneExchangeTest, ReadClicksDuringAWaitAreQueuedToo)
@@ -98,22 +227,25 @@ TEST(OneExchangeTest, ReadClicksDuringAWaitAreQueuedToo)
   EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
 }
 
-TEST(OneExchangeTest, DisconnectDuringTheHandshakesFormatRepeatRunsAfterTheHandshake)
+TEST(OneExchangeTest, DisconnectDuringTheHandshakesFormatRepeatEndsItsWaitAndRunsAfterTheHandshake)
 {
   TBoardWindowHarness B;
   TfrmVantorMain& F = B.F();
-  TAccess::ResponseFormat(F) = 1;
+  TAccess::ResponseFormat(F) = rfBIN;
   // The handshake's BIN repeat is its only exchange that lets events run.
   DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
   // Returns false: the port is closed again by then.
   EXPECT_FALSE(B.Connect());
+  ASSERT_TRUE(B.Board.WaitForCommands(2));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "SET OUTPUT BIN"}));
-  // The port stayed open through the repeat: its reply (the product answer) was read whole.
+  // The repeat's wait ended at once: its reply is empty.
+  EXPECT_EQ(TAccess::LastExchange(F).End, eeCancelled);
   const std::vector<std::string> Log = B.H.LogLines();
   ASSERT_EQ(Log.size(), 4u);
-  EXPECT_NE(Log[3].find("Vantor test board"), std::string::npos) << Log[3];
+  EXPECT_EQ(Log[3], "(hh:mm:ss)  ");
   EXPECT_FALSE(TAccess::CheckCOMPortOpen(F));
   B.H.Boxes.clear();
+  // The handshake ended first (its last step enables the controls), then the Disconnect ran.
   EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Disconnected");
   EXPECT_FALSE(F.btnReadLogicScope->isEnabled());
   EXPECT_TRUE(F.btnReadDVM->isEnabled());
@@ -131,6 +263,7 @@ TEST(OneExchangeTest, ClosingDuringAWaitEndsItDropsTheQueueAndSavesWhatItsHandle
   bool SavedDuringTheWait = true;
   DuringTheNextWait(F, [&] {
     F.bitbtnSetLED_RED->click();
+    F.tmrReadDVM->OnTimer(F.tmrReadDVM);
     F.btnDisconnect->click();
     F.close();
     SavedDuringTheWait = FileText(Settings) != "";
@@ -141,10 +274,10 @@ TEST(OneExchangeTest, ClosingDuringAWaitEndsItDropsTheQueueAndSavesWhatItsHandle
   EXPECT_FALSE(SavedDuringTheWait);
   EXPECT_FALSE(F.tmrReadDVM->Enabled());
   // The handler finished: the format is BIN and was saved as such.
-  EXPECT_EQ(TAccess::ResponseFormat(F), 1);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfBIN);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
   EXPECT_NE(FileText(Settings).find("ResponseFormat=1\n"), std::string::npos) << FileText(Settings);
-  // The queued clicks never ran, and no box was shown.
+  // The queued clicks and the deferred tick never ran, and no box was shown.
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "SET OUTPUT BIN"}));
   EXPECT_TRUE(TAccess::CheckCOMPortOpen(F));
   EXPECT_TRUE(B.H.Boxes.empty());
@@ -167,7 +300,7 @@ TEST(OneExchangeTest, ClosingEndsEvenALongWaitAtItsNextTurn)
   EXPECT_FALSE(F.isVisible());
 }
 
-TEST(OneExchangeTest, AReadLoopTickDuringAWaitIsSkipped)
+TEST(OneExchangeTest, AReadLoopTickDuringAWaitRunsOnceRightAfterIt)
 {
   TBoardWindowHarness B;
   TfrmVantorMain& F = B.F();
@@ -175,21 +308,74 @@ TEST(OneExchangeTest, AReadLoopTickDuringAWaitIsSkipped)
   B.Board.SetHandler(SilentFor(B.Commands, {"FIRST"}));
   F.chkReadDVMInLoop->setChecked(true);
   F.tmrReadDVM->SetEnabled(false); // ticks come only from the test
-  std::size_t Queued = 1;
+  std::vector<std::size_t> Queued;
   DuringTheNextWait(F, [&] {
-    F.tmrReadDVM->OnTimer(F.tmrReadDVM);
-    F.tmrReadScope->OnTimer(F.tmrReadScope);
-    Queued = TAccess::ExchangeGate(F).QueuedCount();
+    // Two ticks of each loop: the second of each is dropped.
+    for (int I = 0; I < 2; ++I) {
+      F.tmrReadDVM->OnTimer(F.tmrReadDVM);
+      F.tmrReadScope->OnTimer(F.tmrReadScope);
+      Queued.push_back(TAccess::ExchangeGate(F).QueuedCount());
+    }
   });
   F.lbeManualCommands->SetText("FIRST;");
   F.btnSendManualCommand->click();
-  EXPECT_EQ(Queued, 0u);
-  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST"}));
+  EXPECT_EQ(Queued, (std::vector<std::size_t>{2, 2}));
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST", "DVM", "LS FREQ=10K NUMSMP=100"}));
   EXPECT_TRUE(F.chkReadDVMInLoop->isChecked());
   EXPECT_TRUE(B.H.Boxes.empty());
 }
 
-TEST(OneExchangeTest, ATickWithThePortClosedReachesThePortTestEvenWhileAHandlerRuns)
+TEST(OneExchangeTest, AWaitingTickIsDroppedWhenItsLoopIsSwitchedOff)
+{
+  for (const bool SwitchOffScope : {false, true}) {
+    SCOPED_TRACE(SwitchOffScope ? "scope loop switched off" : "voltmeter loop switched off");
+    TBoardWindowHarness B;
+    TfrmVantorMain& F = B.F();
+    ASSERT_TRUE(B.ConnectAndSettle());
+    B.Board.SetHandler(SilentFor(B.Commands, {"FIRST"}));
+    F.chkReadDVMInLoop->setChecked(true);
+    F.chkReadLogicScopeInLoop->setChecked(true);
+    F.tmrReadDVM->SetEnabled(false); // ticks come only from the test
+    F.tmrReadScope->SetEnabled(false);
+    std::size_t Queued = 0;
+    DuringTheNextWait(F, [&] {
+      F.tmrReadDVM->OnTimer(F.tmrReadDVM);
+      F.tmrReadScope->OnTimer(F.tmrReadScope);
+      (SwitchOffScope ? F.chkReadLogicScopeInLoop : F.chkReadDVMInLoop)->setChecked(false);
+      Queued = TAccess::ExchangeGate(F).QueuedCount();
+    });
+    F.lbeManualCommands->SetText("FIRST;");
+    F.btnSendManualCommand->click();
+    EXPECT_EQ(Queued, 1u);
+    EXPECT_EQ(B.Board.Commands(),
+              (std::vector<std::string>{"GET PRODUCT", "FIRST", SwitchOffScope ? "DVM" : "LS FREQ=10K NUMSMP=100"}));
+  }
+}
+
+TEST(OneExchangeTest, AScopeTickDuringATicksOwnScopeReadIsSkippedWhileAVoltmeterTickWaits)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Commands.SetTiming({.Delay = 300ms});
+  F.chkReadDVMInLoop->setChecked(true);
+  F.chkReadLogicScopeInLoop->setChecked(true);
+  F.tmrReadDVM->SetEnabled(false); // ticks come only from the test
+  F.tmrReadScope->SetEnabled(false);
+  std::vector<std::size_t> Queued;
+  DuringTheNextWait(F, [&] {
+    F.tmrReadScope->OnTimer(F.tmrReadScope);
+    Queued.push_back(TAccess::ExchangeGate(F).QueuedCount());
+    F.tmrReadDVM->OnTimer(F.tmrReadDVM);
+    Queued.push_back(TAccess::ExchangeGate(F).QueuedCount());
+  });
+  F.tmrReadScope->OnTimer(F.tmrReadScope);
+  EXPECT_EQ(Queued, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "LS FREQ=10K NUMSMP=100", "DVM"}));
+  EXPECT_TRUE(TAccess::ScopeTimerIdle(F));
+}
+
+TEST(OneExchangeTest, ATickWithThePortClosedRunsAfterTheRunningHandlerAndReachesItsPortTest)
 {
   TMainWindowHarness H;
   TfrmVantorMain& F = H.F();
@@ -197,18 +383,165 @@ TEST(OneExchangeTest, ATickWithThePortClosedReachesThePortTestEvenWhileAHandlerR
   F.tmrReadDVM->SetEnabled(false); // ticks come only from the test
   // The voltmeter loop ticks while the Send button's port box is still open.
   std::vector<std::string> Boxes;
+  std::size_t BoxesAfterTheTick = 0;
+  std::size_t QueuedAfterTheTick = 0;
   SetMessageBoxHandler([&](QWidget*, const std::string& Text, const std::string&, int32_t) {
     Boxes.push_back(Text);
-    if (Boxes.size() == 1)
+    if (Boxes.size() == 1) {
       F.tmrReadDVM->OnTimer(F.tmrReadDVM);
+      BoxesAfterTheTick = Boxes.size();
+      QueuedAfterTheTick = TAccess::ExchangeGate(F).QueuedCount();
+    }
     return IDOK;
   });
   F.btnSendManualCommand->setEnabled(true);
   F.btnSendManualCommand->click();
-  // The loop ended at that tick with its own box.
+  // Not nested in the box: the tick waited for the Send handler, then ended the loop with its own
+  // box.
+  EXPECT_EQ(BoxesAfterTheTick, 1u);
+  EXPECT_EQ(QueuedAfterTheTick, 1u);
   EXPECT_EQ(Boxes, (std::vector<std::string>{"Please open the COM port first.", "Please open the COM port first."}));
   EXPECT_FALSE(F.chkReadDVMInLoop->isChecked());
   EXPECT_FALSE(F.tmrReadDVM->Enabled());
+}
+
+TEST(OneExchangeTest, AStreamingBoardWithTheScopeLoopOnEndsOnDisconnectAndEveryLogLineIsBounded)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectInBIN());
+  B.Commands.SetStreamOnCapture(true);
+  const TWatchdog Watchdog(F);
+  std::vector<std::string> StatusAtBox;
+  SetMessageBoxHandler([&](QWidget*, const std::string& Text, const std::string&, int32_t) {
+    StatusAtBox.push_back(Text + " / " + F.lblCOMStatus->Caption());
+    return IDOK;
+  });
+  // Once the first reading has ended by itself and the second one collects the stream: a click,
+  // queued behind it, and Disconnect.
+  const auto Readings = [&] {
+    const std::vector<std::string> Sent = B.Board.Commands();
+    return std::count_if(Sent.begin(), Sent.end(), [](const std::string& C) { return C.starts_with("LS "); });
+  };
+  QTimer Nested;
+  Nested.setInterval(1);
+  bool Clicked = false;
+  QObject::connect(&Nested, &QTimer::timeout, [&] {
+    if (Clicked || !TAccess::ExchangeGate(F).Busy() || Readings() < 2)
+      return;
+    Clicked = true;
+    F.lbeManualCommands->SetText("QUEUED;");
+    F.btnSendManualCommand->click();
+    F.btnDisconnect->click();
+  });
+  Nested.start();
+  F.chkReadLogicScopeInLoop->setChecked(true);
+  // The loop's next tick finds the port closed and ends the loop.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !F.chkReadLogicScopeInLoop->isChecked(); }, 10000));
+  Nested.stop();
+  B.Board.StopStream();
+
+  EXPECT_FALSE(Watchdog.Fired());
+  EXPECT_TRUE(Clicked);
+  EXPECT_EQ(TAccess::LastExchange(F).End, eeCancelled);
+  EXPECT_FALSE(COMIsHandleOpen(TAccess::COMPortHandle(F)));
+  const std::string Closed = "Please open the COM port first. / Status: Disconnected";
+  EXPECT_EQ(StatusAtBox, (std::vector<std::string>{Closed, Closed})); // the queued click's, the loop's
+  const std::vector<std::string> Sent = B.Board.Commands();
+  EXPECT_EQ(std::count(Sent.begin(), Sent.end(), "QUEUED"), 0);
+  // The first reading ended at the limit; no line is longer than the time stamp and the hex dump
+  // of the largest reply a reading collects.
+  const std::size_t Longest = std::string("(hh:mm:ss)  ").size() + 3 * (LogicScopeMaxReplyBytes + ExchangeReadBytes);
+  std::size_t LongestLine = 0;
+  for (const std::string& Line : B.H.LogLines())
+    LongestLine = std::max(LongestLine, Line.size());
+  EXPECT_EQ(LongestLine, Longest);
+}
+
+TEST(OneExchangeTest, AnEmptyFrequencyAgainstAnErrorAnsweringBoardWaitsThePlainTimeOutAndDisconnectEndsItAtOnce)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectInBIN());
+  B.Commands.SetErrorAnswers(true);
+  F.lbeLSFreq->SetText("");
+  {
+    const TWatchdog Watchdog(F);
+    const std::size_t Before = B.H.LogLines().size();
+    F.btnReadLogicScope->click();
+    EXPECT_FALSE(Watchdog.Fired());
+    EXPECT_EQ(B.Board.Commands().back(), "LS FREQ= NUMSMP=" + std::to_string(F.trbSampleCount->value()));
+    // The error text is no capture: the reading waits for one to its time-out, the plain one.
+    EXPECT_EQ(TAccess::LastExchangeTimeoutMs(F), LogicScopeTimeoutMs);
+    EXPECT_EQ(TAccess::LastExchange(F).End, eeTimeOut);
+    EXPECT_EQ(LinesSince(B.H, Before),
+              (std::vector<std::string>{"(hh:mm:ss)  " + BytesToHexStr("ERROR: bad argument\r\n"), ""}));
+  }
+  const TWatchdog Watchdog(F);
+  DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
+  F.btnReadLogicScope->click();
+  EXPECT_FALSE(Watchdog.Fired());
+  EXPECT_EQ(TAccess::LastExchange(F).End, eeCancelled);
+  EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Disconnected");
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(OneExchangeTest, BothLoopsInPhaseKeepTheVoltmetersRate)
+{
+  int DVMTicks = 0;
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  // Each scope reading holds the port for 400 ms: at most one voltmeter tick comes meanwhile.
+  B.Board.SetHandler(DelayedFor(B.Commands, "LS ", 400ms));
+  const auto Tick = F.tmrReadDVM->OnTimer;
+  F.tmrReadDVM->OnTimer = [&DVMTicks, Tick](QObject* Sender) {
+    ++DVMTicks;
+    Tick(Sender);
+  };
+  F.chkReadLogicScopeInLoop->setChecked(true);
+  F.chkReadDVMInLoop->setChecked(true);
+  // Back at the top, no handler runs and no tick waits any more.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return DVMTicks >= 8; }, 20000));
+  F.tmrReadDVM->SetEnabled(false);
+  F.tmrReadScope->SetEnabled(false);
+  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
+  const std::vector<std::string> Sent = B.Board.Commands();
+  const auto Readings = std::count(Sent.begin(), Sent.end(), "DVM");
+  EXPECT_GE(Readings, DVMTicks - 1);
+  EXPECT_LE(Readings, DVMTicks);
+  EXPECT_GE(std::count_if(Sent.begin(), Sent.end(), [](const std::string& C) { return C.starts_with("LS "); }), 2);
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(OneExchangeTest, AHeldWriteTakesOneTimeOutAndADisconnectEndsIt)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Drain();
+  const int32_t Handle = TAccess::COMPortHandle(F);
+  // The device takes the command only after 900 of the 1000 ms, and the board answers 300 ms
+  // later: past the exchange's one time-out, though within a fresh one after the write.
+  B.Commands.SetTiming({.Delay = 300ms});
+  ASSERT_EQ(tcflow(Handle, TCOOFF), 0);
+  QTimer::singleShot(900, &F, [Handle] { tcflow(Handle, TCOON); });
+  std::string Reply = "stale";
+  EXPECT_TRUE(TAccess::SendCommand(F, GetProductCommand(), 1000, 20, Reply));
+  EXPECT_EQ(TAccess::LastExchange(F).Written, 12);
+  EXPECT_EQ(TAccess::LastExchange(F).End, eeTimeOut);
+  EXPECT_EQ(Reply, "");
+
+  // Held for good, under a ten-minute time-out: a Disconnect ends the wait for room.
+  ASSERT_EQ(tcflow(Handle, TCOOFF), 0);
+  const TWatchdog Watchdog(F);
+  DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
+  EXPECT_TRUE(TAccess::SendCommand(F, "PING;", 600000, 5000, Reply));
+  tcflow(B.Board.SlaveFd(), TCOON);
+  EXPECT_FALSE(Watchdog.Fired());
+  EXPECT_EQ(TAccess::LastExchange(F).Written, 0);
+  EXPECT_EQ(TAccess::LastExchange(F).End, eeCancelled);
+  EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Disconnected");
 }
 
 } // namespace

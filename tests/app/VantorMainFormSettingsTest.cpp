@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QSlider>
 
+#include "board/BoardCommands.h"
 #include "platform/ComboBox.h"
 #include "platform/Label.h"
 #include "platform/LabeledEdit.h"
@@ -90,7 +91,7 @@ TEST(SettingsTest, StoredValuesReachTheirControlsWithinTheirRanges)
   EXPECT_EQ(F.cmbOrangeLED->ItemIndex(), 0);
   EXPECT_EQ(F.cmbGreenLED->ItemIndex(), -1);
   EXPECT_EQ(F.cmbRedLED->ItemIndex(), 14);
-  EXPECT_EQ(TAccess::ResponseFormat(F), 1);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfBIN);
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
   EXPECT_EQ(F.trbSampleCount->maximum(), 255);
   EXPECT_EQ(F.trbSampleCount->value(), 200);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "board/BoardCommands.h"
 #include "platform/Buttons.h"
 #include "platform/ComboBox.h"
 #include "platform/Label.h"
@@ -175,7 +176,7 @@ TEST(MainFormDesignTest, CaptionsStatesAndListsAsDesigned)
   EXPECT_EQ(TAccess::COMPortHandle(F), 0);
   EXPECT_EQ(TAccess::COMPortName(F), "");
   EXPECT_TRUE(TAccess::ScopeTimerIdle(F));
-  EXPECT_EQ(TAccess::ResponseFormat(F), 0);
+  EXPECT_EQ(TAccess::ResponseFormat(F), rfJSON);
   EXPECT_EQ(TAccess::BinSampleCount(F), 255);
   for (double V : TAccess::DVMVoltages(F))
     EXPECT_EQ(V, 0.0);

@@ -1,7 +1,8 @@
 // A standalone fuzz driver: random and mutated replies through the scope and voltmeter decoders,
-// their completion rule and the log text mapping. Each decoding is checked against a plain
-// re-reading of the bytes; the completion rule must agree with the decoders and never change its
-// answer once it has one. Run as: BoardReplyFuzz [seed] [count]. Exits 1 at the first broken rule,
+// their completion rule (as the exchange is given it) and the log text mapping. Each decoding is
+// checked against a plain re-reading of the bytes; the completion rule must agree with the
+// decoders, never change its answer once it has one, and never name more than the largest reply
+// from the header on (so the exchange's limit holds every whole reply behind one read of bytes). Run as: BoardReplyFuzz [seed] [count]. Exits 1 at the first broken rule,
 // printing the reply as a hex dump; the sanitizer build turns any bad access into a failure too.
 #include <array>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/CommandExchange.h"
 #include "board/DVMReply.h"
 #include "board/LogicScopeReply.h"
 #include "board/ReplyText.h"
@@ -20,6 +22,9 @@
 namespace {
 
 using TGen = std::mt19937_64;
+
+const TReplyCompletion ScopeCompletion = WholeReplyCompletion(LogicScopeReplyWholeSize, LogicScopeMaxReplyBytes);
+const TReplyCompletion DVMCompletion = WholeReplyCompletion(DVMReplyWholeSize, DVMMaxReplyBytes);
 
 std::size_t Below(TGen& Gen, std::size_t N)
 {
@@ -131,9 +136,11 @@ const char* CheckScope(std::string_view R)
 {
   const TLogicScopeDecoding D = ParseLogicScopeReply(R);
   ++ScopeOutcomes[D.Status];
-  const int64_t Whole = LogicScopeReplyWholeSize(R);
+  const int64_t Whole = ScopeCompletion.WholeSize(R);
   if (Whole >= 0 && Size(R) >= Whole && (D.Status != dsDecoded || !D.LogLines.empty()))
     return "scope: whole by the completion rule, yet not decoded cleanly";
+  if (Whole >= 0 && (Whole - D.HeaderPos > LogicScopeMaxReplyBytes || Whole <= D.HeaderPos))
+    return "scope: completion size beyond the largest reply";
   if (D.Status == dsNoHeader)
     return R.find("LS") == std::string_view::npos && D.LogLines.empty() ? nullptr : "scope: header missed";
   if (D.Status != dsDecoded) {
@@ -177,9 +184,11 @@ const char* CheckDVM(std::string_view R)
 {
   const TDVMDecoding D = ParseDVMReply(R);
   ++DVMOutcomes[D.Status];
-  const int64_t Whole = DVMReplyWholeSize(R);
+  const int64_t Whole = DVMCompletion.WholeSize(R);
   if (Whole >= 0 && Size(R) >= Whole && D.Status != dsDecoded)
     return "dvm: whole by the completion rule, yet not decoded";
+  if (Whole >= 0 && (Whole - D.HeaderPos > DVMMaxReplyBytes || Whole <= D.HeaderPos))
+    return "dvm: completion size beyond the largest reply";
   if (D.Status == dsNoHeader)
     return R.find("DV") == std::string_view::npos && D.LogLines.empty() ? nullptr : "dvm: header missed";
   if (D.Status != dsDecoded)
@@ -203,11 +212,11 @@ const char* CheckCompletionIsStable(TGen& Gen, std::string_view R)
 {
   const std::size_t Short = Below(Gen, R.size() + 1);
   const std::size_t Long = Short + Below(Gen, R.size() - Short + 1);
-  const int64_t ScopeShort = LogicScopeReplyWholeSize(R.substr(0, Short));
-  if (ScopeShort >= 0 && LogicScopeReplyWholeSize(R.substr(0, Long)) != ScopeShort)
+  const int64_t ScopeShort = ScopeCompletion.WholeSize(R.substr(0, Short));
+  if (ScopeShort >= 0 && ScopeCompletion.WholeSize(R.substr(0, Long)) != ScopeShort)
     return "scope: completion size changed as bytes arrived";
-  const int64_t DVMShort = DVMReplyWholeSize(R.substr(0, Short));
-  if (DVMShort >= 0 && DVMReplyWholeSize(R.substr(0, Long)) != DVMShort)
+  const int64_t DVMShort = DVMCompletion.WholeSize(R.substr(0, Short));
+  if (DVMShort >= 0 && DVMCompletion.WholeSize(R.substr(0, Long)) != DVMShort)
     return "dvm: completion size changed as bytes arrived";
   return nullptr;
 }

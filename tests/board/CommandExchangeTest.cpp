@@ -1,6 +1,6 @@
 // The exchange's waiting rule against the simulated board on a pseudo-terminal: the 10 ms mode,
 // the early ends, the time-out, queued bytes, closed and recycled descriptors, cancellation,
-// flow control and the collection of whole BIN replies.
+// flow control under one time-out, and the bounded collection of whole BIN replies.
 #include "board/CommandExchange.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -49,6 +50,9 @@ bool WaitForBytes(int Fd, int Count)
   return false;
 }
 
+const TReplyCompletion ScopeCompletion = WholeReplyCompletion(LogicScopeReplyWholeSize, LogicScopeMaxReplyBytes);
+const TReplyCompletion DVMCompletion = WholeReplyCompletion(DVMReplyWholeSize, DVMMaxReplyBytes);
+
 class CommandExchangeTest : public ::testing::Test {
 protected:
   CommandExchangeTest() : Board(Commands.Handler())
@@ -59,7 +63,7 @@ protected:
   ~CommandExchangeTest() override { COMCloseAll(); }
 
   TExchangeResult Exchange(const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
-                           TReplyCompletion Completion = rcStableCount)
+                           const TReplyCompletion& Completion = {})
   {
     return ExchangeCommand(Handle, Cmd, TimeoutMs, MinBytes, Reply, Hooks, Completion);
   }
@@ -212,6 +216,80 @@ TEST_F(CommandExchangeTest, CancellationEndsTheWaitAtItsNextTurn)
   EXPECT_EQ(Reply, "");
 }
 
+TEST_F(CommandExchangeTest, ACancelledExchangeReadsNothingAndLeavesTheBytesQueued)
+{
+  // Two bytes never end the wait by the stable count; the cancellation comes once a poll has
+  // counted them.
+  Board.SetHandler([](const std::string&) { return BoardReply{"OK"}; });
+  int Seen = 0;
+  Hooks.Cancelled = [&] { return (Seen += BytesWaiting(Handle) == 2) >= 2; };
+  TExchangeResult R = Exchange("PING;", 5000, 5000);
+  EXPECT_EQ(R.End, eeCancelled);
+  EXPECT_EQ(R.LastCount, 2);
+  EXPECT_EQ(Reply, "");
+  EXPECT_EQ(BytesWaiting(Handle), 2);
+
+  // A collecting exchange drops what it had collected.
+  Board.SetHandler(Commands.Handler());
+  Commands.SetFormat(rfBIN);
+  Commands.SetTiming({.CutAfter = 100});
+  Hooks.Cancelled = [&] { return EventRuns >= 200; };
+  R = Exchange(LogicScopeCommand("10K", 255), 5000, 1200, ScopeCompletion);
+  EXPECT_EQ(R.End, eeCancelled);
+  EXPECT_EQ(Reply, "");
+}
+
+TEST_F(CommandExchangeTest, CancelledBeforeTheWriteSendsNothingInEitherMode)
+{
+  Hooks.Cancelled = [] { return true; };
+  for (int32_t Timeout : {700, 10}) {
+    const TExchangeResult R = Exchange("PING;", Timeout, 5000);
+    EXPECT_EQ(R.End, eeCancelled);
+    EXPECT_EQ(R.Written, 0);
+    EXPECT_EQ(R.LastCount, -1);
+    EXPECT_EQ(Reply, "");
+  }
+  EXPECT_EQ(EventRuns, 0);
+  // Only the next exchange reaches the board.
+  Hooks.Cancelled = {};
+  Exchange(GetProductCommand(), 700, 5000);
+  EXPECT_EQ(Board.Commands(), std::vector<std::string>{"GET PRODUCT"});
+}
+
+TEST_F(CommandExchangeTest, OneTimeOutCoversAHeldWriteAndTheReplyWait)
+{
+  // The device takes the command only after 900 of the 1000 ms, and the board answers 300 ms
+  // later: past the exchange's one time-out, though within a fresh one after the write.
+  Commands.SetTiming({.Delay = 300ms});
+  ASSERT_EQ(tcflow(Handle, TCOOFF), 0);
+  const auto Start = Clock::now();
+  Hooks.ProcessEvents = [&] {
+    if (MsSince(Start) >= 900)
+      tcflow(Handle, TCOON);
+  };
+  const TExchangeResult R = Exchange(GetProductCommand(), 1000, 20);
+  tcflow(Handle, TCOON);
+  EXPECT_EQ(R.Written, 12);
+  EXPECT_EQ(R.End, eeTimeOut);
+  EXPECT_EQ(R.LastCount, 0);
+  EXPECT_EQ(Reply, "");
+  // The answer did come, after the exchange; it stays queued.
+  EXPECT_TRUE(WaitForBytes(Handle, static_cast<int>(Commands.Answer("GET PRODUCT").size())));
+}
+
+TEST_F(CommandExchangeTest, AWriteHeldForTheWholeTimeOutStillPollsOnce)
+{
+  // The reply wait gets nothing of the time-out, yet reads what waits at its one poll.
+  Board.Send({"queued"});
+  ASSERT_TRUE(WaitForBytes(Handle, 6));
+  ASSERT_EQ(tcflow(Handle, TCOOFF), 0);
+  const TExchangeResult R = Exchange(GetProductCommand(), 50, 2);
+  ASSERT_EQ(tcflow(Handle, TCOON), 0);
+  EXPECT_EQ(R.Written, 0);
+  EXPECT_EQ(R.End, eeMinBytes);
+  EXPECT_EQ(Reply, "queued");
+}
+
 TEST_F(CommandExchangeTest, AWriteHeldByFlowControlEndsAtTheTimeOutWithEventsRunning)
 {
   // Output suspended as a device that holds its input would.
@@ -240,14 +318,14 @@ TEST_F(CommandExchangeTest, BurstsOfAScopeReplyAreCollectedWholeAndTheNextExchan
   const std::string Scope = Commands.Answer("LS FREQ=10K NUMSMP=255");
   ASSERT_EQ(Scope.size(), 4u + 15u + 510u);
 
-  TExchangeResult R = Exchange(LogicScopeCommand("10K", 255), 5000, 1200, rcLogicScope);
+  TExchangeResult R = Exchange(LogicScopeCommand("10K", 255), 5000, 1200, ScopeCompletion);
   EXPECT_EQ(R.End, eeComplete);
   EXPECT_EQ(Reply, Scope);
   const TLogicScopeDecoding D = ParseLogicScopeReply(Reply);
   EXPECT_EQ(D.Status, dsDecoded);
   EXPECT_EQ(D.SampleCount, 255);
 
-  R = Exchange(DVMCommand(), 2000, 1200, rcDVM);
+  R = Exchange(DVMCommand(), 2000, 1200, DVMCompletion);
   EXPECT_EQ(R.End, eeComplete);
   EXPECT_EQ(Reply, Commands.Answer("DVM"));
   EXPECT_EQ(ParseDVMReply(Reply).Status, dsDecoded);
@@ -262,17 +340,59 @@ TEST_F(CommandExchangeTest, AStaleAnswerBeforeTheCaptureStaysInTheReply)
   ASSERT_TRUE(WaitForBytes(Handle, static_cast<int>(Stale.size())));
 
   Commands.SetTiming({.Delay = 50ms});
-  EXPECT_EQ(Exchange(LogicScopeCommand("1M", 20), 5000, 1200, rcLogicScope).End, eeComplete);
+  EXPECT_EQ(Exchange(LogicScopeCommand("1M", 20), 5000, 1200, ScopeCompletion).End, eeComplete);
   EXPECT_EQ(Reply, Stale + Commands.Answer("LS FREQ=1M NUMSMP=20"));
   const TLogicScopeDecoding D = ParseLogicScopeReply(Reply);
   EXPECT_EQ(D.Status, dsDecoded);
   EXPECT_EQ(D.HeaderPos, static_cast<int64_t>(Stale.size()));
 }
 
+TEST_F(CommandExchangeTest, OnceTheWholeSizeIsKnownNothingPastItIsRead)
+{
+  // The size is known from the first byte on; the reply comes in pieces of three.
+  const TReplyCompletion FiveBytes{[](std::string_view Bytes) { return Bytes.empty() ? int64_t{-1} : int64_t{5}; },
+                                   100};
+  Board.SetHandler([](const std::string&) { return BoardReply{"HELLO-WORLD", 0ms, 3, 50ms}; });
+  const TExchangeResult R = Exchange("GREET;", 5000, 1200, FiveBytes);
+  EXPECT_EQ(R.End, eeComplete);
+  EXPECT_EQ(Reply, "HELLO");
+  // The rest stays queued for the next exchange.
+  Board.SetHandler({});
+  ASSERT_TRUE(WaitForBytes(Handle, 6));
+  Exchange("", 700, 5000);
+  EXPECT_EQ(Reply, "-WORLD");
+}
+
+TEST_F(CommandExchangeTest, WithoutAWholeSizeTheExchangeCollectsNoMoreThanItsLimit)
+{
+  const TReplyCompletion Never{[](std::string_view) { return int64_t{-1}; }, 10};
+  Board.SetHandler([](const std::string&) { return BoardReply{"0123456789ABCDEF"}; });
+  const TExchangeResult R = Exchange("NOISE;", 5000, 1200, Never);
+  EXPECT_EQ(R.End, eeReplyLimit);
+  EXPECT_EQ(Reply, "0123456789");
+  EXPECT_EQ(BytesWaiting(Handle), 6);
+}
+
+TEST_F(CommandExchangeTest, AnEndlessStreamDuringABinReadingEndsAtTheLimitInPiecesOfOneRead)
+{
+  EXPECT_EQ(ScopeCompletion.MaxBytes, 65539 + 4096);
+  EXPECT_EQ(DVMCompletion.MaxBytes, 65539 + 4096);
+  Commands.SetFormat(rfBIN);
+  Commands.SetStreamOnCapture(true);
+  const TExchangeResult R = Exchange(LogicScopeCommand("10K", 255), 5000, 1200, ScopeCompletion);
+  EXPECT_EQ(R.End, eeReplyLimit);
+  EXPECT_EQ(static_cast<int64_t>(Reply.size()), ScopeCompletion.MaxBytes);
+  EXPECT_EQ(Reply.find("LS"), std::string::npos);
+  // The stream goes on; what the exchange left stays queued.
+  EXPECT_TRUE(Board.Streaming());
+  EXPECT_TRUE(WaitForBytes(Handle, 1));
+  Board.StopStream();
+}
+
 TEST_F(CommandExchangeTest, MoreThanAPseudoTerminalHoldsIsCollectedOverSeveralReads)
 {
   Commands.SetFormat(rfBIN);
-  const TExchangeResult R = Exchange(LogicScopeCommand("4M", 6000), 5000, 1200, rcLogicScope);
+  const TExchangeResult R = Exchange(LogicScopeCommand("4M", 6000), 5000, 1200, ScopeCompletion);
   EXPECT_EQ(R.End, eeComplete);
   EXPECT_EQ(Reply.size(), 4u + 15u + 12000u);
   EXPECT_EQ(Reply, Commands.Answer("LS FREQ=4M NUMSMP=6000"));
@@ -283,7 +403,7 @@ TEST_F(CommandExchangeTest, AnIncompleteScopeReplyEndsAtTheTimeOutWithWhatArrive
 {
   Commands.SetFormat(rfBIN);
   Commands.SetTiming({.CutAfter = 100});
-  const TExchangeResult R = Exchange(LogicScopeCommand("10K", 255), 300, 1200, rcLogicScope);
+  const TExchangeResult R = Exchange(LogicScopeCommand("10K", 255), 300, 1200, ScopeCompletion);
   EXPECT_EQ(R.End, eeTimeOut);
   EXPECT_EQ(Reply, Commands.Answer("LS FREQ=10K NUMSMP=255").substr(0, 100));
   const TLogicScopeDecoding D = ParseLogicScopeReply(Reply);

@@ -1,11 +1,13 @@
-// The one-exchange-at-a-time gate: queued clicks in arrival order, skipped ticks, the dropped
-// queue, and what an exception leaves behind.
+// The one-exchange-at-a-time gate: queued clicks in arrival order, the interruption at the head
+// of the queue, deferred ticks (one per key), the dropped queue, and what an exception leaves
+// behind.
 #include "board/ExchangeGate.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,19 +36,67 @@ TEST(ExchangeGateTest, ClicksDuringAnActionRunAfterItInArrivalOrder)
   EXPECT_EQ(Gate.QueuedCount(), 0u);
 }
 
-TEST(ExchangeGateTest, TicksDuringAnActionAreSkipped)
+TEST(ExchangeGateTest, AnInterruptRunsRightAfterTheActionAheadOfTheQueuedClicks)
 {
   TExchangeGate Gate;
-  int Ticks = 0;
-  EXPECT_TRUE(Gate.TryRun([&] {
-    ++Ticks;
-    EXPECT_FALSE(Gate.TryRun([&] { ++Ticks; }));
+  std::string Log;
+  std::vector<bool> Interrupting;
+  Gate.RunOrQueue([&] {
+    Gate.RunOrQueue([&] { Log += "click "; });
+    Gate.RunOrDefer(1, [&] { Log += "tick "; });
+    Interrupting.push_back(Gate.Interrupting());
+    EXPECT_FALSE(Gate.Interrupt([&] {
+      Interrupting.push_back(Gate.Interrupting());
+      Log += "disconnect ";
+    }));
+    Interrupting.push_back(Gate.Interrupting());
+    // A second one while the first waits is dropped.
+    EXPECT_FALSE(Gate.Interrupt([&] { Log += "again "; }));
+    EXPECT_EQ(Gate.QueuedCount(), 3u);
+    Log += "outer-end ";
+  });
+  EXPECT_EQ(Log, "outer-end disconnect click tick ");
+  // True from the interrupt until its action starts.
+  EXPECT_EQ(Interrupting, (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(Gate.Interrupting());
+  // Idle, it runs at once; one queued during a queued action runs before the rest.
+  Log.clear();
+  EXPECT_TRUE(Gate.Interrupt([&] {
+    Log += "now ";
+    Gate.RunOrQueue([&] {
+      Log += "first ";
+      Gate.Interrupt([&] { Log += "interrupt "; });
+    });
+    Gate.RunOrQueue([&] { Log += "second "; });
   }));
-  EXPECT_EQ(Ticks, 1);
-  Gate.RunOrQueue([&] { EXPECT_FALSE(Gate.TryRun([&] { ++Ticks; })); });
-  EXPECT_EQ(Ticks, 1);
-  EXPECT_TRUE(Gate.TryRun([&] { ++Ticks; }));
-  EXPECT_EQ(Ticks, 2);
+  EXPECT_EQ(Log, "now first interrupt second ");
+}
+
+TEST(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
+{
+  TExchangeGate Gate;
+  std::string Log;
+  EXPECT_TRUE(Gate.RunOrDefer(1, [&] {
+    Log += "tick1 ";
+    EXPECT_FALSE(Gate.RunOrDefer(1, [&] { Log += "tick1-deferred "; }));
+    EXPECT_FALSE(Gate.RunOrDefer(1, [&] { Log += "tick1-dropped "; }));
+    EXPECT_FALSE(Gate.RunOrDefer(2, [&] { Log += "tick2-deferred "; }));
+    EXPECT_TRUE(Gate.Deferred(1));
+    EXPECT_TRUE(Gate.Deferred(2));
+    EXPECT_EQ(Gate.QueuedCount(), 2u);
+  }));
+  EXPECT_EQ(Log, "tick1 tick1-deferred tick2-deferred ");
+  // A loop switched off drops its waiting tick; the other loop's stays.
+  Log.clear();
+  Gate.RunOrQueue([&] {
+    Gate.RunOrDefer(1, [&] { Log += "one "; });
+    Gate.RunOrDefer(2, [&] { Log += "two "; });
+    Gate.Forget(1);
+    EXPECT_FALSE(Gate.Deferred(1));
+    // Once run, a key may wait again.
+    Gate.RunOrQueue([&] { Gate.RunOrDefer(2, [&] { Log += "two-again "; }); });
+  });
+  EXPECT_EQ(Log, "two two-again ");
   EXPECT_EQ(Gate.QueuedCount(), 0u);
 }
 
@@ -56,7 +106,10 @@ TEST(ExchangeGateTest, DroppedQueueNeverRuns)
   bool Ran = false;
   Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Ran = true; });
+    Gate.RunOrDefer(1, [&] { Ran = true; });
+    Gate.Interrupt([&] { Ran = true; });
     Gate.DropQueue(); // the window closes during the wait
+    EXPECT_FALSE(Gate.Interrupting());
   });
   EXPECT_FALSE(Ran);
   EXPECT_FALSE(Gate.Busy());
@@ -84,7 +137,7 @@ TEST(ExchangeGateTest, AnExceptionReleasesTheMarkAndKeepsTheRestQueued)
                std::runtime_error);
   EXPECT_FALSE(Gate.Busy());
   EXPECT_EQ(Gate.QueuedCount(), 1u);
-  EXPECT_TRUE(Gate.TryRun([&] { Log += "tick "; }));
+  EXPECT_TRUE(Gate.RunOrDefer(1, [&] { Log += "tick "; }));
   EXPECT_EQ(Log, "b queued tick after ");
 }
 

@@ -1,10 +1,11 @@
-// Sample periods and capture time-outs from frequency texts, also under a German locale.
+// Sample periods, frequencies really read and capture time-outs from frequency texts, also under
+// a German locale.
 #include "board/SamplePeriod.h"
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
+#include <string>
 
 #include "tests/support/GermanLocale.h"
 
@@ -46,16 +47,62 @@ TEST(SamplePeriodTest, GermanLocaleStillReadsAPoint)
   ExpectPeriods();
 }
 
+struct TTimeoutCase {
+  const char* Text;
+  int32_t SampleCount;
+  int32_t TimeoutMs;
+};
+
 TEST(SamplePeriodTest, CaptureTimeOut)
 {
-  EXPECT_EQ(CaptureTimeoutMs("10K", 255), 5000);
-  EXPECT_EQ(CaptureTimeoutMs("100", 255), 5000);   // 2550 ms
-  EXPECT_EQ(CaptureTimeoutMs("100", 500), 5000);   // exactly 5000 ms: no more
-  EXPECT_EQ(CaptureTimeoutMs("100", 501), 10010);  // 5010 ms + 5000
-  EXPECT_EQ(CaptureTimeoutMs("abc", 255), 260000); // 1 Hz
-  EXPECT_EQ(CaptureTimeoutMs("3", 100), 38334);    // 33333.3 ms, rounded up
-  EXPECT_EQ(CaptureTimeoutMs("1e-30", 1000), INT32_MAX);
-  EXPECT_EQ(CaptureTimeoutMs("10K", 0), 5000);
+  const TTimeoutCase Cases[] = {
+      {"10K", 255, 5000},
+      {"100", 255, 5000},  // 2550 ms
+      {"100", 500, 5000},  // exactly 5000 ms: no more
+      {"100", 501, 10010}, // 5010 ms + 5000
+      {"3", 100, 38334},   // 33333.3 ms, rounded up
+      {"10K", 0, 5000},
+      {"0.5K", 5000, 15000}, // 500 Hz
+      {"2M", 32760, 5000},
+      {"+1", 30, 35000},
+      {" 1 ", 30, 35000},
+      // A capture time counts 10 minutes at most.
+      {"0.001", 255, 605000},
+      {"1e-300", 1000, 605000},
+      {"1", 600, 605000},
+      {"1", 601, 605000},
+      {"1", 599, 604000},
+      // A text that falls back to 1 Hz never lengthens the wait.
+      {"", 255, 5000},
+      {"abc", 255, 5000},
+      {"10k", 255, 5000},
+      {"0", 255, 5000},
+      {"-5", 255, 5000},
+      {"K", 32760, 5000},
+      {"M", 32760, 5000},
+      {"1M5K", 32760, 5000},
+      {"1,5", 32760, 5000},
+      {"inf", 32760, 5000},
+      {"nan", 32760, 5000},
+      {"1e4930M", 32760, 5000},
+      {"-0.001", 32760, 5000},
+  };
+  for (const TTimeoutCase& C : Cases) {
+    SCOPED_TRACE(std::string(C.Text) + " / " + std::to_string(C.SampleCount));
+    EXPECT_EQ(CaptureTimeoutMs(C.Text, C.SampleCount), C.TimeoutMs);
+  }
+}
+
+TEST(SamplePeriodTest, OnlyAFrequencyReallyReadIsOne)
+{
+  EXPECT_EQ(ReadSampleFrequencyHz("10K"), 10000.0L);
+  EXPECT_EQ(ReadSampleFrequencyHz("10KHz"), 10000.0L);
+  EXPECT_EQ(ReadSampleFrequencyHz("1.5M"), 1500000.0L);
+  EXPECT_EQ(ReadSampleFrequencyHz("0.25"), 0.25L);
+  for (const char* Text : {"", "abc", "10k", "0", "-5", "K", "1M5K", "inf", "1e4930M"}) {
+    SCOPED_TRACE(Text);
+    EXPECT_FALSE(ReadSampleFrequencyHz(Text).has_value());
+  }
 }
 
 } // namespace
