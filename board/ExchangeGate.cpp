@@ -19,6 +19,13 @@ void TExchangeGate::RunOne(const TAction& Action)
     Action();
 }
 
+bool TExchangeGate::RunNow(const TAction& Action)
+{
+  RunOne(Action);
+  Drain();
+  return true;
+}
+
 bool TExchangeGate::Deferred(TKey Key) const
 {
   return std::any_of(FQueue.begin(), FQueue.end(), [Key](const TQueued& Q) { return Q.Key == Key; });
@@ -30,9 +37,7 @@ bool TExchangeGate::RunOrQueue(TAction Action)
     FQueue.push_back({std::move(Action)});
     return false;
   }
-  RunOne(Action);
-  Drain();
-  return true;
+  return RunNow(Action);
 }
 
 bool TExchangeGate::Interrupt(TAction Action)
@@ -44,9 +49,7 @@ bool TExchangeGate::Interrupt(TAction Action)
     }
     return false;
   }
-  RunOne(Action);
-  Drain();
-  return true;
+  return RunNow(Action);
 }
 
 bool TExchangeGate::RunOrDefer(TKey Key, TAction Action)
@@ -56,9 +59,7 @@ bool TExchangeGate::RunOrDefer(TKey Key, TAction Action)
       FQueue.push_back({std::move(Action), Key});
     return false;
   }
-  RunOne(Action);
-  Drain();
-  return true;
+  return RunNow(Action);
 }
 
 void TExchangeGate::Forget(TKey Key)

@@ -75,6 +75,8 @@ private:
   };
 
   void RunOne(const TAction& Action);
+  // The idle path of the three entries: Action, then what was queued meanwhile; true.
+  bool RunNow(const TAction& Action);
 
   TBoundary FBoundary;
   std::deque<TQueued> FQueue;
