@@ -107,6 +107,8 @@ TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControl
   EXPECT_TRUE(Waiting);
   EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2, 3}));
   EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
+  // The format exchange can end on the LED's queued answer before the board has read it.
+  ASSERT_TRUE(B.Board.WaitForCommands(5));
   EXPECT_EQ(B.Board.Commands(),
             (std::vector<std::string>{"GET PRODUCT", "FIRST", "THIRD", "LED YELLOW=5", "SET OUTPUT BIN"}));
   EXPECT_EQ(F.lblYellowLEDInfo->Caption(), "Pin5:  MISO");
@@ -278,6 +280,7 @@ TEST(OneExchangeTest, ClosingDuringAWaitEndsItDropsTheQueueAndSavesWhatItsHandle
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
   EXPECT_NE(FileText(Settings).find("ResponseFormat=1\n"), std::string::npos) << FileText(Settings);
   // The queued clicks and the deferred tick never ran, and no box was shown.
+  ASSERT_TRUE(B.Board.WaitForCommands(2));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "SET OUTPUT BIN"}));
   EXPECT_TRUE(TAccess::CheckCOMPortOpen(F));
   EXPECT_TRUE(B.H.Boxes.empty());
@@ -320,6 +323,7 @@ TEST(OneExchangeTest, AReadLoopTickDuringAWaitRunsOnceRightAfterIt)
   F.lbeManualCommands->SetText("FIRST;");
   F.btnSendManualCommand->click();
   EXPECT_EQ(Queued, (std::vector<std::size_t>{2, 2}));
+  ASSERT_TRUE(B.Board.WaitForCommands(4));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST", "DVM", "LS FREQ=10K NUMSMP=100"}));
   EXPECT_TRUE(F.chkReadDVMInLoop->isChecked());
   EXPECT_TRUE(B.H.Boxes.empty());
@@ -347,6 +351,7 @@ TEST(OneExchangeTest, AWaitingTickIsDroppedWhenItsLoopIsSwitchedOff)
     F.lbeManualCommands->SetText("FIRST;");
     F.btnSendManualCommand->click();
     EXPECT_EQ(Queued, 1u);
+    ASSERT_TRUE(B.Board.WaitForCommands(3));
     EXPECT_EQ(B.Board.Commands(),
               (std::vector<std::string>{"GET PRODUCT", "FIRST", SwitchOffScope ? "DVM" : "LS FREQ=10K NUMSMP=100"}));
   }
@@ -371,6 +376,7 @@ TEST(OneExchangeTest, AScopeTickDuringATicksOwnScopeReadIsSkippedWhileAVoltmeter
   });
   F.tmrReadScope->OnTimer(F.tmrReadScope);
   EXPECT_EQ(Queued, (std::vector<std::size_t>{0, 1}));
+  ASSERT_TRUE(B.Board.WaitForCommands(3));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "LS FREQ=10K NUMSMP=100", "DVM"}));
   EXPECT_TRUE(TAccess::ScopeTimerIdle(F));
 }
