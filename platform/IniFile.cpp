@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <signal.h>
 #include <stdexcept>
 #include <string_view>
 #include <sys/file.h>
@@ -57,10 +56,19 @@ bool SameName(const std::string& A, const std::string& B)
   return true;
 }
 
-std::string ErrorText(const std::string& What, const std::string& FileName, int Err)
+// The failure of What ("Cannot write") on FileName for Reason, the system's text.
+EIniFileError FileError(const std::string& What, const std::string& FileName, const std::string& Reason)
 {
-  return What + " \"" + FileName + "\": " + SysErrorMessage(Err);
+  return EIniFileError(What + " \"" + FileName + "\": " + Reason, FileName, Reason);
 }
+
+// The failure of What on FileName for the error number Err.
+EIniFileError FileError(const std::string& What, const std::string& FileName, int Err)
+{
+  return FileError(What, FileName, SysErrorMessage(Err));
+}
+
+constexpr char NotRegularFile[] = "not a regular file";
 
 // Throws unless Fd (open on FileName) is a regular file.
 void RequireRegularFile(int Fd, const std::string& What, const std::string& FileName)
@@ -69,11 +77,11 @@ void RequireRegularFile(int Fd, const std::string& What, const std::string& File
   if (::fstat(Fd, &Info) != 0) {
     const int Err = errno;
     ::close(Fd);
-    throw std::runtime_error(ErrorText(What, FileName, Err));
+    throw FileError(What, FileName, Err);
   }
   if (!S_ISREG(Info.st_mode)) {
     ::close(Fd);
-    throw std::runtime_error(What + " \"" + FileName + "\": not a regular file");
+    throw FileError(What, FileName, NotRegularFile);
   }
 }
 
@@ -83,9 +91,10 @@ bool ReadWholeFile(const std::string& FileName, std::string& Text)
 {
   const int Fd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
+    const int Err = errno;
+    if (Err == ENOENT || Err == ENOTDIR)
       return false;
-    throw std::runtime_error(ErrorText("Cannot open", FileName, errno));
+    throw FileError("Cannot open", FileName, Err);
   }
   RequireRegularFile(Fd, "Cannot read", FileName);
   char Buffer[65536];
@@ -98,7 +107,7 @@ bool ReadWholeFile(const std::string& FileName, std::string& Text)
         continue;
       const int Err = errno;
       ::close(Fd);
-      throw std::runtime_error(ErrorText("Cannot read", FileName, Err));
+      throw FileError("Cannot read", FileName, Err);
     }
     Text.append(Buffer, static_cast<size_t>(N));
   }
@@ -125,9 +134,10 @@ int32_t StrToIntDef(const std::string& Text, int32_t Default)
 constexpr char TempInfix[] = ".tmp-";
 // As many links as the system follows in one path before it gives up with ELOOP.
 constexpr int32_t MaxLinkHops = 40;
-// How long a save in place waits for another copy of the program to finish its own.
+// How long a save in place waits for another copy of the program to finish its own: a save
+// runs in the user interface's thread, and a lock held longer than this is not a save's.
+constexpr auto LockWait = std::chrono::seconds(1);
 constexpr auto LockWaitStep = std::chrono::milliseconds(10);
-constexpr int32_t LockWaitSteps = 1000;
 
 // The path a save writes to: FileName with the symbolic links at its end followed, up to the
 // first name that is not a link, whether that exists or not. A relative link target counts from
@@ -140,11 +150,11 @@ std::string FollowLinks(const std::string& FileName)
     if (::lstat(Current.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode))
       return Current.string();
     if (Hops == MaxLinkHops)
-      throw std::runtime_error(ErrorText("Cannot write", FileName, ELOOP));
+      throw FileError("Cannot write", FileName, ELOOP);
     std::error_code Ec;
     const std::filesystem::path LinkTarget = std::filesystem::read_symlink(Current, Ec);
     if (Ec)
-      throw std::runtime_error(ErrorText("Cannot write", FileName, Ec.value()));
+      throw FileError("Cannot write", FileName, Ec.value());
     Current = LinkTarget.is_absolute() ? LinkTarget : Current.parent_path() / LinkTarget;
   }
 }
@@ -161,16 +171,43 @@ bool ReadPlainNumber(std::string_view Text, uint64_t& Value)
   return Ec == std::errc() && Ptr == Text.data() + Text.size();
 }
 
-// Removes the new files that saves of Dir/Name left behind when their process was killed:
-// regular files named exactly Name + ".tmp-<pid>-<n>" whose process no longer exists. A live
-// process's file (a save under way in another copy of the program) and every other file stay.
-// Failures are ignored: a file left here harms nothing but the space it takes.
+// Whether Name in the directory DirFd still is the file open on Fd: not removed, not replaced.
+bool IsStillNamed(int Fd, int DirFd, const char* Name)
+{
+  struct stat Open {};
+  struct stat Named {};
+  return ::fstat(Fd, &Open) == 0 && Open.st_nlink > 0 && ::fstatat(DirFd, Name, &Named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         Named.st_dev == Open.st_dev && Named.st_ino == Open.st_ino;
+}
+
+// Takes the lock that marks the new file open on Fd, just made as Name, as a save under way.
+// False when another copy's clean-up came between the file's creation and the lock: it holds
+// the lock or has removed the file, and Name is no longer ours. A file system without locks
+// leaves the file unlocked, and then no clean-up can take it either.
+bool LockNewTempFile(int Fd, const std::string& Name)
+{
+  int Result = 0;
+  do
+    Result = ::flock(Fd, LOCK_EX | LOCK_NB);
+  while (Result != 0 && errno == EINTR);
+  if (Result != 0 && errno == EWOULDBLOCK)
+    return false;
+  return IsStillNamed(Fd, AT_FDCWD, Name.c_str());
+}
+
+// Removes the new files that saves of Dir/Name left behind when they were killed: regular files
+// named exactly Name + ".tmp-<pid>-<n>" whose lock can be taken at once. A save under way holds
+// the lock on its file; a process id would not tell, as a save in a container with process ids
+// of its own looks like a process that no longer exists. A file that cannot be opened or
+// locked, and every other file, stays. Failures are ignored: a file left here harms nothing but
+// the space it takes.
 void RemoveStaleTempFiles(const std::string& Dir, const std::string& Name)
 {
   DIR* Folder = ::opendir(Dir.c_str());
   if (Folder == nullptr)
     return;
   const TScopeGuard CloseFolder([Folder] { ::closedir(Folder); });
+  const int DirFd = ::dirfd(Folder);
   const std::string Prefix = Name + TempInfix;
   while (const dirent* Entry = ::readdir(Folder)) {
     std::string_view Rest = Entry->d_name;
@@ -183,15 +220,25 @@ void RemoveStaleTempFiles(const std::string& Dir, const std::string& Name)
     if (Dash == std::string_view::npos || !ReadPlainNumber(Rest.substr(0, Dash), Pid) ||
         !ReadPlainNumber(Rest.substr(Dash + 1), Counter))
       continue;
-    // Pid 0 would ask after the whole process group.
+    // No save is named after a process id no process can have.
     if (Pid == 0 || Pid > static_cast<uint64_t>(std::numeric_limits<pid_t>::max()))
       continue;
+    // Looked at before it is opened: opening a device or a FIFO can have effects of its own.
     struct stat Info {};
-    if (::fstatat(::dirfd(Folder), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(Info.st_mode))
+    if (::fstatat(DirFd, Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(Info.st_mode))
       continue;
-    if (::kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH)
+    const int Fd = ::openat(DirFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
       continue;
-    static_cast<void>(::unlinkat(::dirfd(Folder), Entry->d_name, 0));
+    // Closed only after the removal, so that the lock covers it.
+    const TScopeGuard CloseFile([Fd] { ::close(Fd); });
+    if (::flock(Fd, LOCK_EX | LOCK_NB) != 0)
+      continue;
+    // The name may have gone to another file since it was looked at.
+    struct stat Locked {};
+    if (::fstat(Fd, &Locked) != 0 || !S_ISREG(Locked.st_mode) || !IsStillNamed(Fd, DirFd, Entry->d_name))
+      continue;
+    static_cast<void>(::unlinkat(DirFd, Entry->d_name, 0));
   }
 }
 
@@ -231,14 +278,15 @@ int ReadAll(int Fd, std::string& Text)
 // A file system without locks is written unlocked.
 int LockForWriting(int Fd)
 {
-  for (int32_t Step = 0;; ++Step) {
+  const auto Deadline = std::chrono::steady_clock::now() + LockWait;
+  for (;;) {
     if (::flock(Fd, LOCK_EX | LOCK_NB) == 0)
       return 0;
     if (errno == EINTR)
       continue;
     if (errno != EWOULDBLOCK)
       return 0;
-    if (Step >= LockWaitSteps)
+    if (std::chrono::steady_clock::now() >= Deadline)
       return EWOULDBLOCK;
     std::this_thread::sleep_for(LockWaitStep);
   }
@@ -247,7 +295,7 @@ int LockForWriting(int Fd)
 // Overwrites the existing regular file TargetName with Text where it stands, for a folder in
 // which no new file can be made: from offset 0, flushed, then cut to Text's length. This gives
 // up the all-or-nothing of a rename; when a write fails, the content the file held is written
-// back as far as that goes. Throws std::runtime_error naming FileName.
+// back as far as that goes. Throws EIniFileError naming FileName.
 void WriteInPlace(const std::string& TargetName, const std::string& Text, const std::string& FileName)
 {
   // Read access lets a failed save put the old content back; a file the user may only write is
@@ -258,17 +306,19 @@ void WriteInPlace(const std::string& TargetName, const std::string& Text, const 
     CanRestore = false;
     Fd = ::open(TargetName.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   }
-  if (Fd < 0)
-    throw std::runtime_error(ErrorText("Cannot write", FileName, errno));
+  if (Fd < 0) {
+    const int Err = errno;
+    throw FileError("Cannot write", FileName, Err);
+  }
   RequireRegularFile(Fd, "Cannot write", FileName);
   const TScopeGuard CloseFile([Fd] { ::close(Fd); });
 
   if (const int Err = LockForWriting(Fd); Err != 0)
-    throw std::runtime_error(ErrorText("Cannot write", FileName, Err));
+    throw FileError("Cannot write", FileName, Err);
   std::string OldText;
   if (CanRestore)
     if (const int Err = ReadAll(Fd, OldText); Err != 0)
-      throw std::runtime_error(ErrorText("Cannot write", FileName, Err));
+      throw FileError("Cannot write", FileName, Err);
 
   int Err = WriteAllAt(Fd, Text, 0);
   if (Err == 0 && ::fsync(Fd) != 0)
@@ -282,7 +332,7 @@ void WriteInPlace(const std::string& TargetName, const std::string& Text, const 
     return;
   if (CanRestore && WriteAllAt(Fd, OldText, 0) == 0 && ::ftruncate(Fd, static_cast<off_t>(OldText.size())) == 0)
     static_cast<void>(::fsync(Fd));
-  throw std::runtime_error(ErrorText("Cannot write", FileName, Err));
+  throw FileError("Cannot write", FileName, Err);
 }
 
 } // namespace
@@ -462,17 +512,22 @@ void IniFile::UpdateFile()
   std::error_code Ec;
   if (!Dir.empty()) {
     fs::create_directories(Dir, Ec);
-    if (Ec)
-      throw std::runtime_error("Cannot create directory \"" + Dir.string() + "\": " + Ec.message());
+    if (Ec) {
+      // The system's English text, as in every other message here, not the locale's.
+      const std::string Reason = SysErrorMessage(Ec.value());
+      throw EIniFileError("Cannot create directory \"" + Dir.string() + "\": " + Reason, FFileName, Reason);
+    }
   }
 
   // Only a regular file the user may write is replaced; a read-only file stays as it is.
   struct stat Old {};
   const bool Exists = ::stat(TargetName.c_str(), &Old) == 0;
   if (Exists && !S_ISREG(Old.st_mode))
-    throw std::runtime_error("Cannot write \"" + FFileName + "\": not a regular file");
-  if (Exists && ::access(TargetName.c_str(), W_OK) != 0)
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, errno));
+    throw FileError("Cannot write", FFileName, NotRegularFile);
+  if (Exists && ::access(TargetName.c_str(), W_OK) != 0) {
+    const int Err = errno;
+    throw FileError("Cannot write", FFileName, Err);
+  }
 
   RemoveStaleTempFiles(Dir.empty() ? "." : Dir.string(), Target.filename().string());
 
@@ -484,21 +539,29 @@ void IniFile::UpdateFile()
   for (int32_t Attempt = 0; Fd < 0; ++Attempt) {
     TempName = TargetName + TempInfix + std::to_string(::getpid()) + "-" + std::to_string(Attempt);
     Fd = ::open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (Fd >= 0 || (errno == EEXIST && Attempt < 100))
+    int Err = Fd < 0 ? errno : 0;
+    if (Fd >= 0 && !LockNewTempFile(Fd, TempName)) {
+      // Another copy's clean-up took it for a killed save's file: the name is as good as taken.
+      ::close(Fd);
+      Fd = -1;
+      Err = EEXIST;
+    }
+    if (Fd >= 0 || (Err == EEXIST && Attempt < 100))
       continue;
-    const int Err = errno;
     // A folder the user may not write, holding a file the user may: the file itself is all
     // there is to write to.
     if (Exists && (Err == EACCES || Err == EPERM || Err == EROFS)) {
       WriteInPlace(TargetName, Text, FFileName);
       return;
     }
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
+    throw FileError("Cannot write", FFileName, Err);
   }
+  // The file stays open, and locked, until it has its name or is gone: a clean-up would take a
+  // file without its lock for a killed save's. The fsync reports what a close could report.
+  const TScopeGuard CloseFile([Fd] { ::close(Fd); });
   const auto Fail = [&](int Err) {
-    ::close(Fd);
     ::unlink(TempName.c_str());
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
+    throw FileError("Cannot write", FFileName, Err);
   };
   if (Exists)
     static_cast<void>(::fchmod(Fd, Old.st_mode & 07777));
@@ -507,14 +570,6 @@ void IniFile::UpdateFile()
     Fail(Err);
   if (::fsync(Fd) != 0)
     Fail(errno);
-  if (::close(Fd) != 0 && errno != EINTR) {
-    const int Err = errno;
-    ::unlink(TempName.c_str());
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
-  }
-  if (::rename(TempName.c_str(), TargetName.c_str()) != 0) {
-    const int Err = errno;
-    ::unlink(TempName.c_str());
-    throw std::runtime_error(ErrorText("Cannot write", FFileName, Err));
-  }
+  if (::rename(TempName.c_str(), TargetName.c_str()) != 0)
+    Fail(errno);
 }

@@ -27,27 +27,32 @@
 //                 first character is '1' ("1abc" is true, "true" and "yes" are false).
 // Booleans are written as "1" and "0", integers in decimal.
 //
-// Failures: the constructor throws std::runtime_error when the file exists but cannot be read,
-// and when it is not a regular file (a FIFO, a device, a directory: reading one could block for
-// ever or never end); UpdateFile throws std::runtime_error when the file (or its missing
-// directory) cannot be written or is not a regular file. Neither waits on a FIFO.
+// Failures: the constructor throws EIniFileError when the file exists but cannot be read, and
+// when it is not a regular file (a FIFO, a device, a directory: reading one could block for ever
+// or never end); UpdateFile throws EIniFileError when the file (or its missing directory) cannot
+// be written or is not a regular file. Neither waits on a FIFO.
 //
 // UpdateFile writes the content into a new file in the same directory and renames it over the
 // file only once it is written and flushed whole, so a full disk or an I/O error leaves the old
 // file as it was (the new file is removed again). The old file's permission bits carry over; a
-// file the user may not write is refused, not replaced.
+// file the user may not write is refused, not replaced. The new file is named
+// "<file name>.tmp-<pid>-<n>" (plain decimal numbers, no leading zero), and the save holds an
+// exclusive lock (flock) on it from its creation until it has been renamed or removed.
 //
 // A directory in which the user may not make a new file, but that holds the file and the user
 // may write the file, gets the save in place: the file is overwritten from its start, flushed
 // and then cut to the new length. This gives up the all-or-nothing of the rename: when a write
 // fails, the old content is written back as far as the failure allows before the exception.
-// Two copies of the program saving in place at once take turns (a lock on the file, waited for
-// at most about ten seconds).
+// Two copies of the program saving in place at once take turns (a lock on the file). A save
+// waits about one second for the other one's lock; a lock held longer fails the save like any
+// other failed write ("Resource temporarily unavailable"), and the file keeps its old text.
 //
 // The new file of a save that was killed is removed by the next save of the same file: before
-// it writes, UpdateFile deletes the regular files named "<file name>.tmp-<pid>-<n>" (plain
-// decimal numbers, no leading zero) in the file's directory whose process no longer exists. A
-// live process's new file and every other file are left alone.
+// it writes, UpdateFile deletes the regular files in the file's directory named like a save's
+// new file whose lock it can take at once. Nobody holds the lock of a killed save's file, while a
+// save under way holds its own, whichever process or container (with process ids of its own) it
+// runs in; the process id in the name only keeps the names apart. A file it cannot open or lock
+// and every file of another name are left alone; a failed removal is ignored.
 //
 // Symbolic links at the end of the path are followed, also one that leads to a file that is not
 // there yet: the file is written (and created) at the end of the chain, in that file's
@@ -55,13 +60,35 @@
 // directory; more than 40 links in a row fail as a loop (ELOOP).
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+// A file-system failure of IniFile: what() is the message for the user ("Cannot write
+// \"<file>\": Permission denied", also "Cannot open", "Cannot read", "Cannot create directory"),
+// FileName() the file name the IniFile was made with (also when the message names its
+// directory), Reason() the system's reason alone: the English text of the error number, or
+// "not a regular file".
+class EIniFileError : public std::runtime_error {
+public:
+  EIniFileError(const std::string& Message, const std::string& FileName, const std::string& Reason)
+      : std::runtime_error(Message), FFileName(FileName), FReason(Reason)
+  {
+  }
+
+  const std::string& FileName() const { return FFileName; }
+  const std::string& Reason() const { return FReason; }
+
+private:
+  std::string FFileName;
+  std::string FReason;
+};
+
 class IniFile {
 public:
+  // Reads FileName; a missing file gives an empty object. Throws EIniFileError.
   explicit IniFile(const std::string& FileName);
 
   std::string ReadString(const std::string& Section, const std::string& Ident, const std::string& Default) const;
@@ -72,7 +99,8 @@ public:
   void WriteInteger(const std::string& Section, const std::string& Ident, int32_t Value);
   void WriteBool(const std::string& Section, const std::string& Ident, bool Value);
 
-  // Writes the whole content to FileName(), creating its directory when it is missing.
+  // Writes the whole content to FileName(), creating its directory when it is missing. Throws
+  // EIniFileError; the file then keeps its old text whole, but for a failed save in place (above).
   void UpdateFile();
 
   const std::string& FileName() const { return FFileName; }

@@ -1,6 +1,7 @@
 // The in-memory ini file against real files: text form, reading rules, what a save keeps, line
-// ends, byte-order mark, the files it refuses, the save in place in a read-only folder, the
-// clean-up of killed saves' files and links to files not there yet.
+// ends, byte-order mark, the files it refuses and the errors it throws, the save in place in a
+// read-only folder and its bounded wait, the clean-up of killed saves' files by their lock and
+// links to files not there yet.
 
 #include "platform/IniFile.h"
 
@@ -8,12 +9,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -25,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ScopeGuard.h"
 #include "tests/support/FileSizeLimit.h"
 
 namespace fs = std::filesystem;
@@ -311,6 +317,71 @@ TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileWhole)
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
+TEST_F(IniFileTest, FailuresTellTheFileAndTheSystemsReasonInEnglish)
+{
+  // Made before what they fail on, as reading would already refuse some.
+  const std::string Loop = (Dir / "Loop.ini").string();
+  const std::string Fifo = (Dir / "Fifo.ini").string();
+  const std::string Big = (Dir / "Big.ini").string();
+  const std::string UnderAFile = (fs::path(Path) / "sub" / "Vantor.ini").string();
+  IniFile LoopIni(Loop);
+  IniFile FifoIni(Fifo);
+  IniFile BigIni(Big);
+  IniFile UnderAFileIni(UnderAFile);
+  for (IniFile* Ini : {&LoopIni, &FifoIni, &BigIni, &UnderAFileIni})
+    Ini->WriteString("Settings", "LSFreq", std::string(4096, '9'));
+  fs::create_symlink("Loop.ini", Loop);
+  ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
+  WriteText("x");
+
+  // The system's messages in German where the translations are installed: a reason stays the
+  // same English text all the same.
+  const std::string OldLocale = std::setlocale(LC_ALL, nullptr);
+  ASSERT_EQ(::setenv("LANGUAGE", "de", 1), 0);
+  const TScopeGuard Restore([&OldLocale] {
+    ::unsetenv("LANGUAGE");
+    std::setlocale(LC_ALL, OldLocale.c_str());
+  });
+  ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+
+  const struct {
+    const char* Name;
+    std::function<void()> Fail;
+    std::string FileName;
+    std::string What; // the message up to the reason
+    std::string Reason;
+  } Cases[] = {
+      {"reading a folder", [&] { IniFile{Dir.string()}; }, Dir.string(), "Cannot read \"" + Dir.string() + "\"",
+       "not a regular file"},
+      {"reading a loop of links", [&] { IniFile{Loop}; }, Loop, "Cannot open \"" + Loop + "\"",
+       "Too many levels of symbolic links"},
+      {"saving through a loop of links", [&] { LoopIni.UpdateFile(); }, Loop, "Cannot write \"" + Loop + "\"",
+       "Too many levels of symbolic links"},
+      {"saving over a FIFO", [&] { FifoIni.UpdateFile(); }, Fifo, "Cannot write \"" + Fifo + "\"",
+       "not a regular file"},
+      {"saving on a full disk",
+       [&] {
+         FileSizeLimit Limit(1024);
+         BigIni.UpdateFile();
+       },
+       Big, "Cannot write \"" + Big + "\"", "File too large"},
+      {"saving below a file", [&] { UnderAFileIni.UpdateFile(); }, UnderAFile,
+       "Cannot create directory \"" + (fs::path(Path) / "sub").string() + "\"", "Not a directory"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    try {
+      C.Fail();
+      ADD_FAILURE() << "no failure";
+    } catch (const EIniFileError& E) {
+      EXPECT_EQ(E.what(), C.What + ": " + C.Reason);
+      EXPECT_EQ(E.FileName(), C.FileName);
+      EXPECT_EQ(E.Reason(), C.Reason);
+    }
+  }
+  EXPECT_EQ(ReadText(), "x");
+}
+
 TEST_F(IniFileTest, ASaveKeepsTheFilesPermissionsAndFollowsALink)
 {
   const fs::path Real = Dir / "real" / "Vantor.ini";
@@ -499,31 +570,71 @@ TEST_F(ReadOnlyFolderTest, AWritableFileIsSavedInPlace)
   }
 }
 
-TEST_F(ReadOnlyFolderTest, ASaveInPlaceWaitsForAnotherOneOnTheSameFile)
+TEST_F(ReadOnlyFolderTest, ASaveInPlaceWaitsABoundedTimeForAnotherOneOnTheSameFile)
 {
   const std::string Old = "[Window]\nLeft=1\n";
-  ASSERT_NO_FATAL_FAILURE(Prepare(Old, 0644));
-  // Another copy of the program writing the file in place holds it.
-  const int Held = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(Held, 0);
-  ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+  const struct {
+    const char* Name;
+    std::chrono::milliseconds HeldFor; // from the start of the save on
+    int End;
+    std::string Expected; // the file afterwards
+    std::string Message;  // the save's EIniFileError
+  } Cases[] = {
+      {"released well within the wait: saved then", std::chrono::milliseconds(200), ceSaved, "[Window]\nLeft=2\n", ""},
+      {"held longer than the wait: refused, the file keeps its text", std::chrono::milliseconds(3000), ceThrew, Old,
+       "Cannot write \"" + File + "\": Resource temporarily unavailable"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ::chmod(Folder.c_str(), 0755);
+    fs::remove(File);
+    ASSERT_NO_FATAL_FAILURE(Prepare(Old, 0644));
+    // Another copy of the program writing the file in place holds it.
+    const int Held = ::open(File.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(Held, 0);
+    ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+    // From the child: a byte when its save begins, then the message of its error.
+    int News[2] = {-1, -1};
+    ASSERT_EQ(::pipe(News), 0);
 
-  const pid_t Saver = StartSaveInChild(Folder, File, [&] {
-    // The child's copy of the descriptor would hold the lock for it.
+    const pid_t Saver = StartSaveInChild(Folder, File, [&] {
+      // The child's copy of the descriptor would hold the lock for it.
+      ::close(Held);
+      ::close(News[0]);
+      IniFile Ini(File);
+      Ini.WriteInteger("Window", "Left", 2);
+      static_cast<void>(::write(News[1], "s", 1));
+      try {
+        Ini.UpdateFile();
+      } catch (const EIniFileError& E) {
+        static_cast<void>(::write(News[1], E.what(), std::strlen(E.what())));
+        throw;
+      }
+    });
+    ::close(News[1]);
+    char Began = 0;
+    const bool Started = ::read(News[0], &Began, 1) == 1;
+    if (Started) {
+      // Held until the time is up or the save gives up; the file is not touched meanwhile.
+      pollfd Done{News[0], POLLIN, 0};
+      static_cast<void>(::poll(&Done, 1, static_cast<int>(C.HeldFor.count())));
+      EXPECT_EQ(FileText(), Old);
+    }
     ::close(Held);
-    IniFile Ini(File);
-    Ini.WriteInteger("Window", "Left", 2);
-    Ini.UpdateFile();
-  });
-  // However long the other one takes, the file is not touched meanwhile.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(FileText(), Old);
-  ::close(Held);
-  const int End = WaitForChild(Saver);
-  if (IsSkip(End))
-    GTEST_SKIP() << SkipReason(End);
-  EXPECT_EQ(End, ceSaved);
-  EXPECT_EQ(FileText(), "[Window]\nLeft=2\n");
+    const int End = WaitForChild(Saver);
+    std::string Message;
+    char Buffer[512];
+    for (ssize_t N = 0; (N = ::read(News[0], Buffer, sizeof Buffer)) > 0;)
+      Message.append(Buffer, static_cast<size_t>(N));
+    ::close(News[0]);
+    if (IsSkip(End))
+      GTEST_SKIP() << SkipReason(End);
+
+    EXPECT_TRUE(Started);
+    EXPECT_EQ(End, C.End);
+    EXPECT_EQ(FileText(), C.Expected);
+    EXPECT_EQ(Message, C.Message);
+  }
 }
 
 // A process id that no process has: a child's, after it has ended.
@@ -546,9 +657,13 @@ TEST_F(IniFileTest, ASaveRemovesTheFilesOfKilledSavesOnly)
   const std::string G = std::to_string(Gone);
   const std::string Live = std::to_string(::getpid());
 
-  const std::vector<std::string> Stale = {"Vantor.ini.tmp-" + G + "-0", "Vantor.ini.tmp-" + G + "-17"};
+  // Nobody holds their lock, whether a process has their number now or not (a save killed in
+  // a container with process ids of its own).
+  const std::vector<std::string> Stale = {"Vantor.ini.tmp-" + G + "-0", "Vantor.ini.tmp-" + G + "-17",
+                                          "Vantor.ini.tmp-" + Live + "-5"};
+  // Saves under way hold their lock, also one whose process id is no process's here.
+  const std::vector<std::string> Locked = {"Vantor.ini.tmp-" + G + "-3", "Vantor.ini.tmp-" + Live + "-0"};
   const std::vector<std::string> Kept = {
-      "Vantor.ini.tmp-" + Live + "-0",  // a save under way in a live process
       "Vantor.ini.tmp-" + G + "-x",     // not a counter
       "Vantor.ini.tmp-" + G,            // no counter
       "Vantor.ini.tmp-" + G + "-0.bak", // more after it
@@ -563,6 +678,16 @@ TEST_F(IniFileTest, ASaveRemovesTheFilesOfKilledSavesOnly)
     std::ofstream(Dir / Name) << "[Window]\nLeft=";
   for (const std::string& Name : Kept)
     std::ofstream(Dir / Name) << "keep";
+  std::vector<int> Holders;
+  const TScopeGuard Release([&Holders] {
+    for (const int Fd : Holders)
+      ::close(Fd);
+  });
+  for (const std::string& Name : Locked) {
+    Holders.push_back(::open((Dir / Name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    ASSERT_GE(Holders.back(), 0) << Name;
+    ASSERT_EQ(::flock(Holders.back(), LOCK_EX), 0) << Name;
+  }
   // Named like a killed save's file but not a regular file.
   fs::create_directory(Dir / ("Vantor.ini.tmp-" + G + "-1"));
   fs::create_symlink(Dir / "Vantor.ini.bak", Dir / ("Vantor.ini.tmp-" + G + "-2"));
@@ -574,13 +699,44 @@ TEST_F(IniFileTest, ASaveRemovesTheFilesOfKilledSavesOnly)
   EXPECT_EQ(ReadText(), "[Window]\nLeft=5\n");
   for (const std::string& Name : Stale)
     EXPECT_FALSE(fs::exists(fs::symlink_status(Dir / Name))) << Name;
+  for (const std::string& Name : Locked)
+    EXPECT_TRUE(fs::is_regular_file(Dir / Name)) << Name;
   for (const std::string& Name : Kept)
     EXPECT_TRUE(fs::is_regular_file(Dir / Name)) << Name;
   EXPECT_TRUE(fs::is_directory(Dir / ("Vantor.ini.tmp-" + G + "-1")));
   EXPECT_TRUE(fs::is_symlink(Dir / ("Vantor.ini.tmp-" + G + "-2")));
-  // The live process's own save did not take the name of the file it already had.
+  // The save did not take the name of a file under way, and left nothing of its own.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()),
-            static_cast<std::ptrdiff_t>(Kept.size() + 3));
+            static_cast<std::ptrdiff_t>(Kept.size() + Locked.size() + 3));
+}
+
+TEST_F(IniFileTest, SavesAtTheSameTimeLeaveEachOthersNewFilesAlone)
+{
+  // Each save's clean-up looks at the other's new file while that is being written; only its
+  // lock tells it from a killed save's. The two writers share a process id, as saves in two
+  // containers can.
+  constexpr int SavesEach = 100;
+  const auto SaveRepeatedly = [this](int Value, std::string& Error) {
+    IniFile Ini(Path);
+    Ini.WriteString("Settings", "LSFreq", std::string(8192, static_cast<char>('0' + Value)));
+    for (int I = 0; I < SavesEach && Error.empty(); ++I) {
+      try {
+        Ini.UpdateFile();
+      } catch (const EIniFileError& E) {
+        Error = E.what();
+      }
+    }
+  };
+  std::string Errors[2];
+  {
+    std::jthread First(SaveRepeatedly, 1, std::ref(Errors[0]));
+    std::jthread Second(SaveRepeatedly, 2, std::ref(Errors[1]));
+  }
+  EXPECT_EQ(Errors[0], "");
+  EXPECT_EQ(Errors[1], "");
+  const std::string Freq = IniFile(Path).ReadString("Settings", "LSFreq", "");
+  EXPECT_TRUE(Freq == std::string(8192, '1') || Freq == std::string(8192, '2'));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
 }
 
 TEST_F(IniFileTest, ALinkToAFileNotThereYetIsFollowedAndStays)
@@ -609,9 +765,10 @@ TEST_F(IniFileTest, ALinkToAFileNotThereYetIsFollowedAndStays)
     for (const auto& [Link, Target] : C.Links)
       fs::create_symlink(Target, Dir / Link);
     // A killed save's file of the file the chain ends at: the clean-up follows the links too.
-    const pid_t Gone = GonePid();
+    // Nobody holds its lock, though its process id is a live process's (this one's).
     fs::create_directories(C.File.parent_path());
-    const fs::path Stale = C.File.parent_path() / (C.File.filename().string() + ".tmp-" + std::to_string(Gone) + "-0");
+    const fs::path Stale =
+        C.File.parent_path() / (C.File.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-9");
     std::ofstream(Stale) << "x";
 
     IniFile Ini(Path);
