@@ -24,16 +24,18 @@
 // the window's exchange gate (board/ExchangeGate.h), and SendCommand refuses to run outside it
 // (it throws std::logic_error, a programming error shown by the boundary's box):
 // - a click through GuardedClick (GuardedClickAfterStartup for those ignored until the start-up
-//   tick has ended): during a running handler it is queued and runs, in arrival order, right
-//   after that handler has returned;
+//   tick has ended): during a running handler, or while others wait, it is queued and runs, in
+//   arrival order, from the event loop once that handler has returned;
 // - Disconnect through GuardedInterrupt: during a running handler it ends the running wait at
 //   its next turn (that exchange's reply is empty, and any further exchange the handler asks for
 //   returns at once without writing), then runs right after the handler, ahead of the queued
 //   clicks, which then find the port closed;
-// - a read-loop tick through GuardedTick: during a running handler it runs once right after it
-//   (a second tick of the same loop meanwhile is dropped, and the waiting one is dropped when its
-//   loop is switched off or the window closes); a scope tick during a tick's own scope read is
-//   skipped.
+// - a read-loop tick through GuardedTick: during a running handler it runs once after it, behind
+//   what waits already (a second tick of the same loop meanwhile is dropped, and the waiting one
+//   is dropped when its loop is switched off or the window closes); a scope tick during a tick's
+//   own scope read is skipped.
+// Queued work starts from a call posted to the event loop, never inside another event's handler:
+// each timer's handler returns after its own reading, so the two read loops take turns.
 // A new handler that touches the port is wired the same way in ConnectEvents, makes the port
 // test (CheckCOMPortOpen) first and reaches the port only through SendCommand.
 
@@ -231,8 +233,10 @@ private:
   // The last exchange's time-out and how it ended; the window itself shows only a failed step.
   int32_t FLastExchangeTimeoutMs = 0;
   TExchangeResult FLastExchange;
-  // One exchange at a time (see the header comment); actions run inside the boundary.
-  TExchangeGate FExchangeGate{[this](const TExchangeGate::TAction& Action) { RunGuarded(Action); }};
+  // One exchange at a time (see the header comment): what waits runs from a call posted to the
+  // event loop; actions run inside the boundary.
+  TExchangeGate FExchangeGate{std::bind_front(&TfrmVantorMain::PostToEventLoop, this),
+                              [this](const TExchangeGate::TAction& Action) { RunGuarded(Action); }};
 
   // --- lifecycle
   void SetUpForm();
@@ -381,6 +385,9 @@ private:
   void RunClick(TExchangeGate::TAction Action) noexcept;
   void RunInterrupt(TExchangeGate::TAction Action) noexcept;
   void RunTick(TExchangeGate::TKey Key, TExchangeGate::TAction Action) noexcept;
+  // Runs Call from the event loop, once, unless the window is gone by then; then the settings
+  // save that a close during it may have put off.
+  void PostToEventLoop(TExchangeGate::TAction Call);
   // After a gated handler: the settings save that a close during it put off.
   void SaveSettingsWhenIdle() noexcept;
   void ConnectEvents();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTime>
@@ -44,6 +45,18 @@ void TfrmVantorMain::RunTick(TExchangeGate::TKey Key, TExchangeGate::TAction Act
     return;
   RunGuarded([&] { FExchangeGate.RunOrDefer(Key, std::move(Action)); });
   SaveSettingsWhenIdle();
+}
+
+void TfrmVantorMain::PostToEventLoop(TExchangeGate::TAction Call)
+{
+  // The window is the context: a call still posted when it is destroyed is dropped with it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, Call = std::move(Call)] {
+        RunGuarded(Call);
+        SaveSettingsWhenIdle();
+      },
+      Qt::QueuedConnection);
 }
 
 void TfrmVantorMain::SaveSettingsWhenIdle() noexcept

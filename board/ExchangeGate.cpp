@@ -1,5 +1,5 @@
-// One exchange at a time: the busy mark, the click queue, the interruption at its head and the
-// deferred ticks.
+// One exchange at a time: the busy mark, the click queue, the interruption at its head, the
+// deferred ticks, and the posted call that runs what waits.
 #include "board/ExchangeGate.h"
 
 #include <algorithm>
@@ -7,23 +7,40 @@
 
 #include "base/ScopeGuard.h"
 
-TExchangeGate::TExchangeGate(TBoundary Boundary) : FBoundary(std::move(Boundary)) {}
+TExchangeGate::TExchangeGate(TPost Post, TBoundary Boundary) : FPost(std::move(Post)), FBoundary(std::move(Boundary)) {}
 
 void TExchangeGate::RunOne(const TAction& Action)
 {
   FBusy = true;
-  const TScopeGuard Idle([this] { FBusy = false; });
+  const TScopeGuard Idle([this] {
+    FBusy = false;
+    PostIfWaiting();
+  });
   if (FBoundary)
     FBoundary(Action);
   else
     Action();
 }
 
-bool TExchangeGate::RunNow(const TAction& Action)
+void TExchangeGate::PostIfWaiting()
 {
-  RunOne(Action);
-  Drain();
-  return true;
+  if (FBusy || FPosted || FQueue.empty())
+    return;
+  FPosted = true;
+  FPost([this] { RunNext(); });
+}
+
+void TExchangeGate::RunNext()
+{
+  FPosted = false;
+  if (FBusy || FQueue.empty())
+    return;
+  // Taken off the queue before it runs: it may queue others, or drop the queue, meanwhile.
+  TQueued Next = std::move(FQueue.front());
+  FQueue.pop_front();
+  if (Next.Interrupting)
+    FInterrupting = false;
+  RunOne(Next.Action);
 }
 
 bool TExchangeGate::Deferred(TKey Key) const
@@ -33,11 +50,13 @@ bool TExchangeGate::Deferred(TKey Key) const
 
 bool TExchangeGate::RunOrQueue(TAction Action)
 {
-  if (FBusy) {
+  if (!Idle()) {
     FQueue.push_back({std::move(Action)});
+    PostIfWaiting();
     return false;
   }
-  return RunNow(Action);
+  RunOne(Action);
+  return true;
 }
 
 bool TExchangeGate::Interrupt(TAction Action)
@@ -49,34 +68,25 @@ bool TExchangeGate::Interrupt(TAction Action)
     }
     return false;
   }
-  return RunNow(Action);
+  RunOne(Action);
+  return true;
 }
 
 bool TExchangeGate::RunOrDefer(TKey Key, TAction Action)
 {
-  if (FBusy) {
+  if (!Idle()) {
     if (!Deferred(Key))
       FQueue.push_back({std::move(Action), Key});
+    PostIfWaiting();
     return false;
   }
-  return RunNow(Action);
+  RunOne(Action);
+  return true;
 }
 
 void TExchangeGate::Forget(TKey Key)
 {
   std::erase_if(FQueue, [Key](const TQueued& Q) { return Q.Key == Key; });
-}
-
-void TExchangeGate::Drain()
-{
-  while (!FBusy && !FQueue.empty()) {
-    // Taken off the queue before it runs: it may queue others, or drop the queue, meanwhile.
-    TQueued Next = std::move(FQueue.front());
-    FQueue.pop_front();
-    if (Next.Interrupting)
-      FInterrupting = false;
-    RunOne(Next.Action);
-  }
 }
 
 void TExchangeGate::DropQueue()

@@ -46,12 +46,12 @@ public:
   static void AddToLog(TfrmVantorMain& F, const std::string& Msg) { F.AddToLog(Msg); }
   static void RefreshCOMPortList(TfrmVantorMain& F) { F.RefreshCOMPortList(); }
   static std::string GetSelectedCOMPort(TfrmVantorMain& F) { return F.GetSelectedCOMPort(); }
-  // One exchange as a handler makes it: through the exchange gate. False when the gate was busy
-  // (nothing is sent then).
+  // One exchange as a handler makes it: through the exchange gate. False when the gate was not
+  // idle (nothing is sent then).
   static bool SendCommand(TfrmVantorMain& F, const std::string& Cmd, int32_t TimeoutMs, int32_t MinBytes,
                           std::string& Reply)
   {
-    if (F.FExchangeGate.Busy())
+    if (!F.FExchangeGate.Idle())
       return false;
     return F.FExchangeGate.RunOrQueue([&] { F.SendCommand(Cmd, TimeoutMs, MinBytes, Reply); });
   }
@@ -126,6 +126,13 @@ public:
   bool WaitForStartup() const
   {
     return QTest::qWaitFor([this] { return TAccess::StartupTickDone(*Form); }, 10000);
+  }
+
+  // Lets the event loop run until no gated handler runs or waits: what a running handler left
+  // queued (clicks, a Disconnect, deferred ticks) runs from the loop, one at a time.
+  bool WaitUntilIdle() const
+  {
+    return QTest::qWaitFor([this] { return TAccess::ExchangeGate(*Form).Idle(); }, 20000);
   }
 
   TfrmVantorMain& F() const { return *Form; }

@@ -58,18 +58,19 @@ BoardHandler DelayedFor(const BoardCommandSet& Commands, std::string Prefix, std
 // Runs Action at the first turn of the next wait that lets events run.
 void DuringTheNextWait(TfrmVantorMain& F, std::function<void()> Action) { QTimer::singleShot(0, &F, Action); }
 
-// Closes the window after 10 s, so a wait that a Disconnect should have ended at once ends then
-// and the test fails instead of hanging (such waits lasted up to 260 s).
+// Closes the window after 10 s (or Limit), so a wait that a Disconnect should have ended at once
+// ends then and the test fails instead of hanging (such waits lasted up to 260 s); so does a
+// chain of handlers that never returns to the event loop's outer level.
 class TWatchdog {
 public:
-  explicit TWatchdog(TfrmVantorMain& F)
+  explicit TWatchdog(TfrmVantorMain& F, std::chrono::milliseconds Limit = 10s)
   {
     FTimer.setSingleShot(true);
     QObject::connect(&FTimer, &QTimer::timeout, [this, &F] {
       FFired = true;
       F.close();
     });
-    FTimer.start(10000);
+    FTimer.start(Limit);
   }
   bool Fired() const { return FFired; }
 
@@ -103,6 +104,9 @@ TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControl
   });
   F.lbeManualCommands->SetText("FIRST;");
   F.btnSendManualCommand->click();
+  // The click's handler returned after its own exchange; the queued ones run from the loop.
+  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 3u);
+  ASSERT_TRUE(B.H.WaitUntilIdle());
 
   EXPECT_TRUE(Waiting);
   EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2, 3}));
@@ -151,6 +155,7 @@ TEST(OneExchangeTest, ADisconnectEndsTheWaitAndRunsAheadOfTheQueuedClicksWhichFi
     TAccess::SendCommandDirect(F, "PING;", 600000, 5000, Reply);
     Ping = TAccess::LastExchange(F);
   });
+  ASSERT_TRUE(B.H.WaitUntilIdle());
 
   EXPECT_FALSE(Watchdog.Fired());
   EXPECT_EQ(Reply, "");
@@ -183,6 +188,7 @@ TEST(OneExchangeTest, AnExchangeAskedForWhileADisconnectWaitsWritesNothing)
       EXPECT_EQ(Reply, "");
     }
   });
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   ASSERT_EQ(Results.size(), 2u);
   EXPECT_EQ(Results[0].End, eeCancelled);
   EXPECT_EQ(Results[0].Written, 4);
@@ -225,6 +231,7 @@ TEST(OneExchangeTest, ReadClicksDuringAWaitAreQueuedToo)
     }
   });
   F.btnSetResponseFormatToJSON->click();
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2}));
   EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
 }
@@ -236,8 +243,9 @@ TEST(OneExchangeTest, DisconnectDuringTheHandshakesFormatRepeatEndsItsWaitAndRun
   TAccess::ResponseFormat(F) = rfBIN;
   // The handshake's BIN repeat is its only exchange that lets events run.
   DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
-  // Returns false: the port is closed again by then.
-  EXPECT_FALSE(B.Connect());
+  // The Disconnect runs from the loop once the handshake has returned.
+  EXPECT_TRUE(B.Connect());
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   ASSERT_TRUE(B.Board.WaitForCommands(2));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "SET OUTPUT BIN"}));
   // The repeat's wait ended at once: its reply is empty.
@@ -322,6 +330,7 @@ TEST(OneExchangeTest, AReadLoopTickDuringAWaitRunsOnceRightAfterIt)
   });
   F.lbeManualCommands->SetText("FIRST;");
   F.btnSendManualCommand->click();
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   EXPECT_EQ(Queued, (std::vector<std::size_t>{2, 2}));
   ASSERT_TRUE(B.Board.WaitForCommands(4));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST", "DVM", "LS FREQ=10K NUMSMP=100"}));
@@ -350,6 +359,7 @@ TEST(OneExchangeTest, AWaitingTickIsDroppedWhenItsLoopIsSwitchedOff)
     });
     F.lbeManualCommands->SetText("FIRST;");
     F.btnSendManualCommand->click();
+    ASSERT_TRUE(B.H.WaitUntilIdle());
     EXPECT_EQ(Queued, 1u);
     ASSERT_TRUE(B.Board.WaitForCommands(3));
     EXPECT_EQ(B.Board.Commands(),
@@ -375,6 +385,7 @@ TEST(OneExchangeTest, AScopeTickDuringATicksOwnScopeReadIsSkippedWhileAVoltmeter
     Queued.push_back(TAccess::ExchangeGate(F).QueuedCount());
   });
   F.tmrReadScope->OnTimer(F.tmrReadScope);
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   EXPECT_EQ(Queued, (std::vector<std::size_t>{0, 1}));
   ASSERT_TRUE(B.Board.WaitForCommands(3));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "LS FREQ=10K NUMSMP=100", "DVM"}));
@@ -402,6 +413,7 @@ TEST(OneExchangeTest, ATickWithThePortClosedRunsAfterTheRunningHandlerAndReaches
   });
   F.btnSendManualCommand->setEnabled(true);
   F.btnSendManualCommand->click();
+  ASSERT_TRUE(H.WaitUntilIdle());
   // Not nested in the box: the tick waited for the Send handler, then ended the loop with its own
   // box.
   EXPECT_EQ(BoxesAfterTheTick, 1u);
@@ -486,6 +498,7 @@ TEST(OneExchangeTest, AnEmptyFrequencyAgainstAnErrorAnsweringBoardWaitsThePlainT
   const TWatchdog Watchdog(F);
   DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
   F.btnReadLogicScope->click();
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   EXPECT_FALSE(Watchdog.Fired());
   EXPECT_EQ(TAccess::LastExchange(F).End, eeCancelled);
   EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Disconnected");
@@ -507,17 +520,65 @@ TEST(OneExchangeTest, BothLoopsInPhaseKeepTheVoltmetersRate)
   };
   F.chkReadLogicScopeInLoop->setChecked(true);
   F.chkReadDVMInLoop->setChecked(true);
-  // Back at the top, no handler runs and no tick waits any more.
   ASSERT_TRUE(QTest::qWaitFor([&] { return DVMTicks >= 8; }, 20000));
   F.tmrReadDVM->SetEnabled(false);
   F.tmrReadScope->SetEnabled(false);
-  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
+  // A tick still waiting runs, then no handler runs and none waits any more.
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   const std::vector<std::string> Sent = B.Board.Commands();
   const auto Readings = std::count(Sent.begin(), Sent.end(), "DVM");
   EXPECT_GE(Readings, DVMTicks - 1);
   EXPECT_LE(Readings, DVMTicks);
   EXPECT_GE(std::count_if(Sent.begin(), Sent.end(), [](const std::string& C) { return C.starts_with("LS "); }), 2);
   EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+// One loop's readings run to their time-outs, the other's last longer than the first loop's
+// interval, so a tick of each always comes during the other's reading. Each timer's handler
+// returns after its own reading: both loops keep reading, whichever started first.
+TEST(OneExchangeTest, TwoReadLoopsTakeTurnsWhenOnesReadingsRunToTheirTimeOuts)
+{
+  struct TCase {
+    const char* Name;
+    bool ScopeFirst;
+    const char* Slow;   // answered late, after more than the other loop's interval
+    const char* Silent; // never answered: each of these readings waits its whole time-out
+    std::chrono::milliseconds Delay;
+  };
+  const auto Count = [](const std::vector<std::string>& Sent, const char* Prefix) {
+    return std::count_if(Sent.begin(), Sent.end(), [Prefix](const std::string& C) { return C.starts_with(Prefix); });
+  };
+  for (const TCase& C : {TCase{"scope first, slow captures, voltmeter unanswered", true, "LS ", "DVM", 700ms},
+                         TCase{"voltmeter first, slow readings, captures unanswered", false, "DVM", "LS ", 1200ms}}) {
+    SCOPED_TRACE(C.Name);
+    TBoardWindowHarness B;
+    TfrmVantorMain& F = B.F();
+    ASSERT_TRUE(B.ConnectAndSettle());
+    const BoardHandler Delayed = DelayedFor(B.Commands, C.Slow, C.Delay);
+    B.Board.SetHandler([Delayed, Silent = std::string(C.Silent)](const std::string& Command) {
+      return Command.starts_with(Silent) ? std::nullopt : Delayed(Command);
+    });
+    const TWatchdog Watchdog(F, 30s);
+    QCheckBox* First = C.ScopeFirst ? F.chkReadLogicScopeInLoop : F.chkReadDVMInLoop;
+    QCheckBox* Second = C.ScopeFirst ? F.chkReadDVMInLoop : F.chkReadLogicScopeInLoop;
+    const char* FirstPrefix = C.ScopeFirst ? "LS " : "DVM";
+    First->setChecked(true);
+    // The second loop starts while the first loop's first reading runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Count(B.Board.Commands(), FirstPrefix) == 1; }, 10000));
+    Second->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          const std::vector<std::string> Sent = B.Board.Commands();
+          return Count(Sent, "LS ") >= 2 && Count(Sent, "DVM") >= 2;
+        },
+        30000))
+        << "captures and voltmeter readings: " << Count(B.Board.Commands(), "LS ") << " and "
+        << Count(B.Board.Commands(), "DVM");
+    EXPECT_FALSE(Watchdog.Fired());
+    EXPECT_TRUE(F.chkReadLogicScopeInLoop->isChecked());
+    EXPECT_TRUE(F.chkReadDVMInLoop->isChecked());
+    EXPECT_TRUE(B.H.Boxes.empty());
+  }
 }
 
 TEST(OneExchangeTest, AHeldWriteTakesOneTimeOutAndADisconnectEndsIt)
@@ -543,6 +604,7 @@ TEST(OneExchangeTest, AHeldWriteTakesOneTimeOutAndADisconnectEndsIt)
   const TWatchdog Watchdog(F);
   DuringTheNextWait(F, [&] { F.btnDisconnect->click(); });
   EXPECT_TRUE(TAccess::SendCommand(F, "PING;", 600000, 5000, Reply));
+  ASSERT_TRUE(B.H.WaitUntilIdle());
   tcflow(B.Board.SlaveFd(), TCOON);
   EXPECT_FALSE(Watchdog.Fired());
   EXPECT_EQ(TAccess::LastExchange(F).Written, 0);

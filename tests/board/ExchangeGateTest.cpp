@@ -1,19 +1,55 @@
-// The one-exchange-at-a-time gate: queued clicks in arrival order, the interruption at the head
-// of the queue, deferred ticks (one per key), the dropped queue, and what an exception leaves
-// behind.
+// The one-exchange-at-a-time gate: queued clicks in arrival order, run one per posted call from
+// the event loop (never inside the handler that ran the action before), the interruption at the
+// head of the queue, deferred ticks (one per key), the dropped queue, and what an exception
+// leaves behind.
 #include "board/ExchangeGate.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-TEST(ExchangeGateTest, ClicksDuringAnActionRunAfterItInArrivalOrder)
+// A stand-in for the event loop: the gate posts into it, the test runs what was posted.
+class TFakeLoop {
+public:
+  TExchangeGate::TPost Post()
+  {
+    return [this](TExchangeGate::TAction Call) { FPosted.push_back(std::move(Call)); };
+  }
+  std::size_t Pending() const { return FPosted.size(); }
+  // Runs the posted calls, also those posted meanwhile, until none is left; how many ran.
+  int RunPosted()
+  {
+    int Ran = 0;
+    while (!FPosted.empty()) {
+      const TExchangeGate::TAction Call = std::move(FPosted.front());
+      FPosted.pop_front();
+      ++Ran;
+      Call();
+    }
+    return Ran;
+  }
+  // Runs the calls posted so far, as a wait inside a handler lets events run.
+  void RunPostedOnce()
+  {
+    std::deque<TExchangeGate::TAction> Now;
+    Now.swap(FPosted);
+    for (const TExchangeGate::TAction& Call : Now)
+      Call();
+  }
+
+private:
+  std::deque<TExchangeGate::TAction> FPosted;
+};
+
+TEST(ExchangeGateTest, ClicksDuringAnActionRunFromTheLoopInArrivalOrderOnePerPostedCall)
 {
-  TExchangeGate Gate;
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
   std::string Log;
   int Control = 1;
   const bool RanNow = Gate.RunOrQueue([&] {
@@ -31,14 +67,42 @@ TEST(ExchangeGateTest, ClicksDuringAnActionRunAfterItInArrivalOrder)
     Log += "outer-end ";
   });
   EXPECT_TRUE(RanNow);
-  EXPECT_EQ(Log, "outer outer-end first(2) second third ");
+  // The call that ran the action returns after it alone.
+  EXPECT_EQ(Log, "outer outer-end ");
   EXPECT_FALSE(Gate.Busy());
-  EXPECT_EQ(Gate.QueuedCount(), 0u);
+  EXPECT_FALSE(Gate.Idle());
+  // A click now, while the others wait to be run, goes behind them.
+  EXPECT_FALSE(Gate.RunOrQueue([&] { Log += "fourth "; }));
+  EXPECT_EQ(Loop.Pending(), 1u);
+  EXPECT_EQ(Loop.RunPosted(), 4);
+  EXPECT_EQ(Log, "outer outer-end first(2) second fourth third ");
+  EXPECT_TRUE(Gate.Idle());
+}
+
+TEST(ExchangeGateTest, APostedCallThatComesDuringAnActionsWaitLeavesTheQueueToItsEnd)
+{
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
+  std::string Log;
+  Gate.RunOrQueue([&] {
+    Gate.RunOrQueue([&] { Log += "queued "; });
+    Log += "first ";
+  });
+  // Before the loop gets to the queued click, a Disconnect runs, and its wait lets the loop run.
+  Gate.Interrupt([&] {
+    Log += "disconnect ";
+    Loop.RunPostedOnce();
+    Log += "disconnect-end ";
+  });
+  EXPECT_EQ(Log, "first disconnect disconnect-end ");
+  EXPECT_EQ(Loop.RunPosted(), 1);
+  EXPECT_EQ(Log, "first disconnect disconnect-end queued ");
 }
 
 TEST(ExchangeGateTest, AnInterruptRunsRightAfterTheActionAheadOfTheQueuedClicks)
 {
-  TExchangeGate Gate;
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
   std::string Log;
   std::vector<bool> Interrupting;
   Gate.RunOrQueue([&] {
@@ -55,26 +119,24 @@ TEST(ExchangeGateTest, AnInterruptRunsRightAfterTheActionAheadOfTheQueuedClicks)
     EXPECT_EQ(Gate.QueuedCount(), 3u);
     Log += "outer-end ";
   });
+  EXPECT_TRUE(Gate.Interrupting());
+  Loop.RunPosted();
   EXPECT_EQ(Log, "outer-end disconnect click tick ");
   // True from the interrupt until its action starts.
   EXPECT_EQ(Interrupting, (std::vector<bool>{false, true, false}));
   EXPECT_FALSE(Gate.Interrupting());
-  // Idle, it runs at once; one queued during a queued action runs before the rest.
+  // No action running: it runs at once, ahead of those still waiting for their posted call.
   Log.clear();
-  EXPECT_TRUE(Gate.Interrupt([&] {
-    Log += "now ";
-    Gate.RunOrQueue([&] {
-      Log += "first ";
-      Gate.Interrupt([&] { Log += "interrupt "; });
-    });
-    Gate.RunOrQueue([&] { Log += "second "; });
-  }));
-  EXPECT_EQ(Log, "now first interrupt second ");
+  Gate.RunOrQueue([&] { Gate.RunOrQueue([&] { Log += "waiting "; }); });
+  EXPECT_TRUE(Gate.Interrupt([&] { Log += "now "; }));
+  Loop.RunPosted();
+  EXPECT_EQ(Log, "now waiting ");
 }
 
 TEST(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
 {
-  TExchangeGate Gate;
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
   std::string Log;
   EXPECT_TRUE(Gate.RunOrDefer(1, [&] {
     Log += "tick1 ";
@@ -85,7 +147,11 @@ TEST(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
     EXPECT_TRUE(Gate.Deferred(2));
     EXPECT_EQ(Gate.QueuedCount(), 2u);
   }));
-  EXPECT_EQ(Log, "tick1 tick1-deferred tick2-deferred ");
+  // A tick finding others waiting defers behind them; one of its key already waits: dropped.
+  EXPECT_FALSE(Gate.RunOrDefer(2, [&] { Log += "tick2-dropped "; }));
+  EXPECT_FALSE(Gate.RunOrDefer(3, [&] { Log += "tick3 "; }));
+  Loop.RunPosted();
+  EXPECT_EQ(Log, "tick1 tick1-deferred tick2-deferred tick3 ");
   // A loop switched off drops its waiting tick; the other loop's stays.
   Log.clear();
   Gate.RunOrQueue([&] {
@@ -96,13 +162,44 @@ TEST(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
     // Once run, a key may wait again.
     Gate.RunOrQueue([&] { Gate.RunOrDefer(2, [&] { Log += "two-again "; }); });
   });
+  Loop.RunPosted();
   EXPECT_EQ(Log, "two two-again ");
-  EXPECT_EQ(Gate.QueuedCount(), 0u);
+  EXPECT_TRUE(Gate.Idle());
+}
+
+// Two read loops whose timers fire again only once their handler has returned. Each reading lasts
+// longer than the other loop's interval, so the other loop's tick always comes during it.
+TEST(ExchangeGateTest, TwoLoopsWhoseReadingsOutlastEachOthersIntervalTakeTurns)
+{
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
+  std::string Log;
+  bool InHandler[2] = {false, false};
+  std::function<void(int)> Reading;
+  // A timer's handler: it defers through the gate; it cannot fire while it has not returned.
+  const auto Tick = [&](int Timer) {
+    if (InHandler[Timer])
+      return;
+    InHandler[Timer] = true;
+    Gate.RunOrDefer(Timer, [&, Timer] { Reading(Timer); });
+    InHandler[Timer] = false;
+  };
+  Reading = [&](int Timer) {
+    Log += Timer == 0 ? "scope " : "dvm ";
+    // The other loop's tick (and this loop's own, if its handler has returned) come meanwhile.
+    Tick(1 - Timer);
+    Tick(Timer);
+  };
+  Tick(0);
+  for (int Turn = 0; Turn < 5; ++Turn)
+    Loop.RunPostedOnce();
+  EXPECT_EQ(Log, "scope dvm scope dvm scope dvm ");
 }
 
 TEST(ExchangeGateTest, DroppedQueueNeverRuns)
 {
-  TExchangeGate Gate;
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
   bool Ran = false;
   Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Ran = true; });
@@ -111,13 +208,15 @@ TEST(ExchangeGateTest, DroppedQueueNeverRuns)
     Gate.DropQueue(); // the window closes during the wait
     EXPECT_FALSE(Gate.Interrupting());
   });
+  Loop.RunPosted();
   EXPECT_FALSE(Ran);
-  EXPECT_FALSE(Gate.Busy());
+  EXPECT_TRUE(Gate.Idle());
 }
 
-TEST(ExchangeGateTest, AnExceptionReleasesTheMarkAndKeepsTheRestQueued)
+TEST(ExchangeGateTest, AnExceptionReleasesTheMarkAndTheRestStillRunsFromTheLoop)
 {
-  TExchangeGate Gate;
+  TFakeLoop Loop;
+  TExchangeGate Gate(Loop.Post());
   std::string Log;
   EXPECT_THROW(Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Log += "queued "; });
@@ -127,24 +226,26 @@ TEST(ExchangeGateTest, AnExceptionReleasesTheMarkAndKeepsTheRestQueued)
   EXPECT_FALSE(Gate.Busy());
   EXPECT_EQ(Gate.QueuedCount(), 1u);
   EXPECT_EQ(Log, "");
-  // A queued action that throws: the ones behind it wait for the next call.
-  Gate.RunOrQueue([&] { Log += "b "; }); // idle again: runs now, then drains "queued"
-  EXPECT_EQ(Log, "b queued ");
-  EXPECT_THROW(Gate.RunOrQueue([&] {
+  Loop.RunPosted();
+  EXPECT_EQ(Log, "queued ");
+  // A queued action that throws: the exception leaves the posted call, the ones behind it are
+  // posted anew.
+  Gate.RunOrQueue([&] {
     Gate.RunOrQueue([] { throw std::runtime_error("queued failed"); });
     Gate.RunOrQueue([&] { Log += "after "; });
-  }),
-               std::runtime_error);
+  });
+  EXPECT_THROW(Loop.RunPostedOnce(), std::runtime_error);
   EXPECT_FALSE(Gate.Busy());
   EXPECT_EQ(Gate.QueuedCount(), 1u);
-  EXPECT_TRUE(Gate.RunOrDefer(1, [&] { Log += "tick "; }));
-  EXPECT_EQ(Log, "b queued tick after ");
+  Loop.RunPosted();
+  EXPECT_EQ(Log, "queued after ");
 }
 
 TEST(ExchangeGateTest, TheBoundaryRunsEveryActionSoTheQueueNeverStalls)
 {
+  TFakeLoop Loop;
   std::string Log;
-  TExchangeGate Gate([&](const TExchangeGate::TAction& Action) {
+  TExchangeGate Gate(Loop.Post(), [&](const TExchangeGate::TAction& Action) {
     try {
       Action();
     } catch (const std::exception& E) {
@@ -156,30 +257,9 @@ TEST(ExchangeGateTest, TheBoundaryRunsEveryActionSoTheQueueNeverStalls)
     Gate.RunOrQueue([&] { Log += "two "; });
     throw std::runtime_error("outer");
   });
+  Loop.RunPosted();
   EXPECT_EQ(Log, "[outer] [one] two ");
-  EXPECT_FALSE(Gate.Busy());
-}
-
-TEST(ExchangeGateTest, DrainRunsWhatAnExceptionLeftQueued)
-{
-  TExchangeGate Gate;
-  int Ran = 0;
-  EXPECT_THROW(Gate.RunOrQueue([&] {
-    Gate.RunOrQueue([&] { ++Ran; });
-    Gate.RunOrQueue([&] { ++Ran; });
-    throw std::logic_error("x");
-  }),
-               std::logic_error);
-  EXPECT_EQ(Ran, 0);
-  Gate.Drain();
-  EXPECT_EQ(Ran, 2);
-  // Drain inside an action does nothing: the action's caller drains after it.
-  Gate.RunOrQueue([&] {
-    Gate.RunOrQueue([&] { ++Ran; });
-    Gate.Drain();
-    EXPECT_EQ(Ran, 2);
-  });
-  EXPECT_EQ(Ran, 3);
+  EXPECT_TRUE(Gate.Idle());
 }
 
 } // namespace
