@@ -401,11 +401,7 @@ void TfrmVantorMain::FormClose(QObject* /*Sender*/)
     FSaveWhenIdle = true;
     return;
   }
-  try {
-    SaveSettings();
-  } catch (...) {
-    // The window always closes; the settings file keeps what it held.
-  }
+  SaveSettingsAtClose();
 }
 
 void TfrmVantorMain::FormDestroy(QObject* /*Sender*/)

@@ -248,6 +248,9 @@ private:
   // --- settings file
   void LoadSettings();
   void SaveSettings();
+  // The save at close: the window closes whatever happens, and a failed save is told in one line
+  // on standard error, naming the file and the system's reason; the file keeps what it held.
+  void SaveSettingsAtClose() noexcept;
 
   // --- zoom
   void ZoomIn();

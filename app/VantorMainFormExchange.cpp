@@ -64,11 +64,7 @@ void TfrmVantorMain::SaveSettingsWhenIdle() noexcept
   if (!FSaveWhenIdle || FExchangeGate.Busy())
     return;
   FSaveWhenIdle = false;
-  try {
-    SaveSettings();
-  } catch (...) {
-    // As at any close: the window closes, the settings file keeps what it held.
-  }
+  SaveSettingsAtClose();
 }
 
 void TfrmVantorMain::AddLogLine(const std::string& Line)

@@ -3,6 +3,9 @@
 #include "app/VantorMainForm.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -29,6 +32,16 @@ QSize WithinScreens(int32_t Width, int32_t Height)
     return {Width, Height};
   const QSize Desktop = Screen->virtualSize();
   return {std::min(Width, Desktop.width()), std::min(Height, Desktop.height())};
+}
+
+// "vantor: the settings were not saved to "<file>": <reason>", one line on standard error: at
+// close no box may hold the window up, and the user still learns that this run's settings are
+// not kept.
+void ReportSettingsNotSaved(const std::string& FileName, const std::string& Reason)
+{
+  const std::string Line = "vantor: the settings were not saved to \"" + FileName + "\": " + Reason + "\n";
+  std::fputs(Line.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 } // namespace
@@ -70,6 +83,23 @@ void TfrmVantorMain::LoadSettings()
 
   FWaveformsEditor->LoadNodeHeights(Ini);
   FSettingsLoaded = true;
+}
+
+void TfrmVantorMain::SaveSettingsAtClose() noexcept
+{
+  try {
+    try {
+      SaveSettings();
+    } catch (const EIniFileError& E) {
+      ReportSettingsNotSaved(E.FileName(), E.Reason());
+    } catch (const std::exception& E) {
+      ReportSettingsNotSaved(SettingsFileName(), E.what());
+    } catch (...) {
+      ReportSettingsNotSaved(SettingsFileName(), "Unknown exception.");
+    }
+  } catch (...) {
+    // The report itself failed (no memory left for its line): the window still closes.
+  }
 }
 
 void TfrmVantorMain::SaveSettings()

@@ -171,6 +171,38 @@ TEST(OneExchangeTest, ADisconnectEndsTheWaitAndRunsAheadOfTheQueuedClicksWhichFi
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "PING", "GET PRODUCT"}));
 }
 
+TEST(OneExchangeTest, ADisconnectDuringAQueuedClicksWaitEndsItAtOnce)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Board.SetHandler(SilentFor(B.Commands, {"FIRST", "QUEUED"}));
+  const TWatchdog Watchdog(F);
+  DuringTheNextWait(F, [&] {
+    F.lbeManualCommands->SetText("QUEUED;");
+    F.btnSendManualCommand->click();
+  });
+  // Once the queued click's exchange waits (it runs from the event loop, after the first one).
+  QTimer Poll;
+  Poll.setInterval(1);
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    if (TAccess::ExchangeGate(F).Busy() && B.Board.Commands().back() == "QUEUED") {
+      Poll.stop();
+      F.btnDisconnect->click();
+    }
+  });
+  Poll.start();
+  F.lbeManualCommands->SetText("FIRST;");
+  // A manual command waits 700 ms: the queued one's wait ended by the Disconnect reads as cancelled.
+  F.btnSendManualCommand->click();
+  ASSERT_TRUE(B.H.WaitUntilIdle());
+  EXPECT_FALSE(Watchdog.Fired());
+  EXPECT_EQ(TAccess::LastExchange(F).End, eeCancelled);
+  EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Disconnected");
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST", "QUEUED"}));
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
 TEST(OneExchangeTest, AnExchangeAskedForWhileADisconnectWaitsWritesNothing)
 {
   TBoardWindowHarness B;

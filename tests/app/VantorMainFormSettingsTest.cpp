@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -210,20 +211,73 @@ TEST(SettingsTest, NoSaveUnlessTheLoadRanToItsEnd)
   }
 }
 
-TEST(SettingsTest, AFailedSaveLeavesTheOldFileAndTheWindowStillCloses)
+// The lines on standard error that tell of a failed save.
+std::vector<std::string> SaveReports(const std::string& Stderr)
+{
+  std::vector<std::string> Lines;
+  std::istringstream In(Stderr);
+  for (std::string Line; std::getline(In, Line);)
+    if (Line.starts_with("vantor: "))
+      Lines.push_back(Line);
+  return Lines;
+}
+
+TEST(SettingsTest, AFailedSaveLeavesTheOldFileTheWindowStillClosesAndALineTellsWhy)
 {
   const std::string Old = "[Window]\nLeft=1\n\n[Settings]\nLSFreq=" + std::string(100, '1') + "\n";
-  TStartedOn S(Old);
-  ASSERT_TRUE(S.Started);
-  S.F().lbeLSFreq->SetText(std::string(5000, '2'));
-  {
-    FileSizeLimit Limit(1000);
-    ASSERT_TRUE(Limit.Active());
-    EXPECT_TRUE(S.F().close());
+  struct TCase {
+    const char* Name;
+    bool FullDisk;       // else the settings folder cannot be made
+    bool DuringAHandler; // the close comes while a handler of the exchange gate runs
+  };
+  for (const TCase& C : {TCase{"a full disk", true, false}, TCase{"a folder that cannot be made", false, false},
+                         TCase{"a full disk, closed while a handler runs", true, true}}) {
+    SCOPED_TRACE(C.Name);
+    TStartedOn S(Old);
+    ASSERT_TRUE(S.Started);
+    TfrmVantorMain& F = S.F();
+    F.lbeLSFreq->SetText(std::string(5000, '2'));
+    std::string SavedTo = S.Path;
+    std::string Reason = "File too large";
+    if (!C.FullDisk) {
+      const std::string Blocker = S.H.SettingsDir.path().toStdString() + "/blocker";
+      WriteFile(Blocker, "");
+      TfrmVantorMain::SetSettingsDirectoryForTests(Blocker + "/sub");
+      SavedTo = Blocker + "/sub/Vantor.ini";
+      Reason = "Not a directory";
+    }
+    // The Send button's "open the port" box is up when the user closes the window: the save
+    // waits for the handler to return.
+    bool SavedWhileTheBoxWasUp = false;
+    const TMessageBoxHandler Previous =
+        SetMessageBoxHandler([&](QWidget*, const std::string&, const std::string&, int32_t) {
+          F.close();
+          SavedWhileTheBoxWasUp = FileText(S.Path) != Old;
+          return IDOK;
+        });
+    testing::internal::CaptureStderr();
+    {
+      std::optional<FileSizeLimit> Limit;
+      if (C.FullDisk) {
+        Limit.emplace(1000);
+        ASSERT_TRUE(Limit->Active());
+      }
+      if (C.DuringAHandler) {
+        F.btnSendManualCommand->setEnabled(true);
+        F.btnSendManualCommand->click();
+      } else {
+        EXPECT_TRUE(F.close());
+      }
+    }
+    const std::string Stderr = testing::internal::GetCapturedStderr();
+    SetMessageBoxHandler(Previous);
+    EXPECT_FALSE(F.isVisible());
+    EXPECT_FALSE(SavedWhileTheBoxWasUp);
+    EXPECT_EQ(FileText(S.Path), Old);
+    EXPECT_EQ(SaveReports(Stderr),
+              (std::vector<std::string>{"vantor: the settings were not saved to \"" + SavedTo + "\": " + Reason}));
+    EXPECT_TRUE(S.H.Boxes.empty());
   }
-  EXPECT_FALSE(S.F().isVisible());
-  EXPECT_EQ(FileText(S.Path), Old);
-  EXPECT_TRUE(S.H.Boxes.empty());
 }
 
 } // namespace
