@@ -28,7 +28,7 @@
 //   arrival order, from the event loop once that handler has returned;
 // - Disconnect through GuardedInterrupt: during a running handler it ends the running wait at
 //   its next turn (that exchange's reply is empty, and any further exchange the handler asks for
-//   returns at once without writing), then runs right after the handler, ahead of the queued
+//   returns at once without writing), then runs once the handler has returned, ahead of the queued
 //   clicks, which then find the port closed;
 // - a read-loop tick through GuardedTick: during a running handler it runs once after it, behind
 //   what waits already (a second tick of the same loop meanwhile is dropped, and the waiting one

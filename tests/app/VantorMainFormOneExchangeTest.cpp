@@ -1,9 +1,9 @@
-// One exchange at a time: clicks that arrive while an exchange waits are queued and run, in
-// arrival order, once its handler has returned; a Disconnect ends any wait and runs ahead of
-// them; read-loop ticks run once after the running handler; closing the window during a wait ends
-// it and saves what its handler changed; the send routine refuses to run outside the gate. And
-// the mends together: a streaming board, an error-answering board, both loops in phase, a held
-// write.
+// One exchange at a time: clicks that arrive while an exchange waits are queued and run from the
+// event loop, in arrival order, once its handler has returned; a Disconnect ends any wait and runs
+// ahead of them; read-loop ticks run once after the running handler, and two loops take turns;
+// closing the window during a wait ends it and saves what its handler changed; the send routine
+// refuses to run outside the gate. And the mends together: a streaming board, an error-answering
+// board, both loops in phase, a held write.
 
 #include <gtest/gtest.h>
 
