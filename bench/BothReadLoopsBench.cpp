@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "bench/LatencyCounters.h"
+#include "bench/LatenessProbe.h"
 #include "tests/app/BoardWindowHarness.h"
 
 namespace {
@@ -27,11 +27,6 @@ using namespace std::chrono_literals;
 constexpr std::chrono::seconds RunFor{60};
 constexpr std::chrono::milliseconds CaptureDelay{1500};
 constexpr std::chrono::milliseconds ProbeInterval{10};
-
-double MsBetween(Clock::time_point From, Clock::time_point To)
-{
-  return std::chrono::duration<double, std::milli>(To - From).count();
-}
 
 long CountStartingWith(const std::vector<std::string>& Sent, const std::string& Prefix)
 {
@@ -57,23 +52,12 @@ void BM_BothReadLoopsWithTheVoltmeterUnanswered(benchmark::State& State)
     return Reply;
   });
   const std::vector<std::string> Before = B.Board.Commands();
-  std::vector<double> LatenessMs;
+  TLatenessProbe Probe(ProbeInterval);
   std::vector<std::string> Sent;
   double RunMs = 0;
 
   for (auto _ : State) {
-    QTimer Probe;
-    Probe.setTimerType(Qt::PreciseTimer);
-    Probe.setInterval(ProbeInterval);
     const auto Start = Clock::now();
-    Clock::time_point Due = Start + ProbeInterval;
-    QObject::connect(&Probe, &QTimer::timeout, [&] {
-      const auto Now = Clock::now();
-      LatenessMs.push_back(std::max(0.0, MsBetween(Due, Now)));
-      Due += ProbeInterval;
-      if (Due < Now)
-        Due = Now + ProbeInterval;
-    });
     QEventLoop Loop;
     // At the end both loops are switched off: a chain of readings that never returned to this
     // level ends with the reading under way, and the loop can quit.
@@ -84,7 +68,7 @@ void BM_BothReadLoopsWithTheVoltmeterUnanswered(benchmark::State& State)
       F.chkReadDVMInLoop->setChecked(false);
       Loop.quit();
     });
-    Probe.start();
+    Probe.Start(Start);
     F.chkReadLogicScopeInLoop->setChecked(true);
     const auto Captures = [&] {
       return CountStartingWith(B.Board.Commands(), "LS ") > CountStartingWith(Before, "LS ");
@@ -92,7 +76,7 @@ void BM_BothReadLoopsWithTheVoltmeterUnanswered(benchmark::State& State)
     static_cast<void>(QTest::qWaitFor(Captures, 5000));
     F.chkReadDVMInLoop->setChecked(true);
     Loop.exec();
-    Probe.stop();
+    Probe.Stop();
     State.counters["run_s"] = MsBetween(Start, Clock::now()) / 1000.0;
   }
 
@@ -101,9 +85,7 @@ void BM_BothReadLoopsWithTheVoltmeterUnanswered(benchmark::State& State)
       static_cast<double>(CountStartingWith(Sent, "LS ") - CountStartingWith(Before, "LS ")) / Minutes;
   State.counters["dvm_per_min"] =
       static_cast<double>(CountStartingWith(Sent, "DVM") - CountStartingWith(Before, "DVM")) / Minutes;
-  State.counters["lateness_p50_ms"] = Percentile(LatenessMs, 0.5);
-  State.counters["lateness_p99_ms"] = Percentile(LatenessMs, 0.99);
-  State.counters["lateness_max_ms"] = LatenessMs.empty() ? 0 : *std::max_element(LatenessMs.begin(), LatenessMs.end());
+  Probe.SetCounters(State);
 }
 
 BENCHMARK(BM_BothReadLoopsWithTheVoltmeterUnanswered)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -30,7 +30,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include "bench/LatencyCounters.h"
+#include "bench/LatenessProbe.h"
 #include "platform/LabeledEdit.h"
 #include "tests/app/BoardWindowHarness.h"
 
@@ -58,11 +58,6 @@ double StatusMB(const std::string& Field)
     return static_cast<double>(KB) / 1024.0;
   }
   return 0;
-}
-
-double MsBetween(Clock::time_point From, Clock::time_point To)
-{
-  return std::chrono::duration<double, std::milli>(To - From).count();
 }
 
 // Counts the scope readings that ended: the "Read Scope" button is enabled again at the end of each.
@@ -123,36 +118,23 @@ void BM_ReadScopeInLoopFromAStreamingBoard(benchmark::State& State)
   F.btnReadLogicScope->installEventFilter(&Counter);
   TProgress Progress;
   Progress.Counter = &Counter;
-  std::vector<double> LatenessMs;
+  TLatenessProbe Probe(ProbeInterval, [&Progress](Clock::time_point Now, double Late) {
+    Progress.LastProbeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Now - Progress.Start).count();
+    Progress.MaxLatenessNs = std::max<int64_t>(Progress.MaxLatenessNs.load(), static_cast<int64_t>(Late * 1e6));
+  });
 
   for (auto _ : State) {
-    QTimer Probe;
-    Probe.setTimerType(Qt::PreciseTimer);
-    Probe.setInterval(ProbeInterval);
     Progress.Start = Clock::now();
-    // The timer's own schedule: each firing is due one interval after the one before was due,
-    // or one interval after a firing that came too late to keep that step.
-    Clock::time_point Due = Progress.Start + ProbeInterval;
-    QObject::connect(&Probe, &QTimer::timeout, [&] {
-      const auto Now = Clock::now();
-      const double Late = std::max(0.0, MsBetween(Due, Now));
-      LatenessMs.push_back(Late);
-      Progress.LastProbeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Now - Progress.Start).count();
-      Progress.MaxLatenessNs = std::max<int64_t>(Progress.MaxLatenessNs.load(), static_cast<int64_t>(Late * 1e6));
-      Due += ProbeInterval;
-      if (Due < Now)
-        Due = Now + ProbeInterval;
-    });
 
     std::atomic<bool> Done{false};
     std::thread Watch(WatchCeiling, std::cref(Progress), std::cref(Done));
     QEventLoop Loop;
     QTimer::singleShot(RunFor, &Loop, &QEventLoop::quit);
-    Probe.start();
+    Probe.Start(Progress.Start);
     F.chkReadLogicScopeInLoop->setChecked(true);
     Loop.exec();
     F.chkReadLogicScopeInLoop->setChecked(false);
-    Probe.stop();
+    Probe.Stop();
     State.counters["run_s"] = MsBetween(Progress.Start, Clock::now()) / 1000.0;
     Done = true;
     Watch.join();
@@ -160,10 +142,7 @@ void BM_ReadScopeInLoopFromAStreamingBoard(benchmark::State& State)
   B.Board.StopStream();
   F.btnReadLogicScope->removeEventFilter(&Counter);
 
-  State.counters["lateness_p50_ms"] = Percentile(LatenessMs, 0.5);
-  State.counters["lateness_p99_ms"] = Percentile(LatenessMs, 0.99);
-  State.counters["lateness_max_ms"] = LatenessMs.empty() ? 0 : *std::max_element(LatenessMs.begin(), LatenessMs.end());
-  State.counters["probe_firings"] = static_cast<double>(LatenessMs.size());
+  Probe.SetCounters(State);
   State.counters["rss_end_MB"] = StatusMB("VmRSS");
   State.counters["rss_peak_MB"] = StatusMB("VmHWM");
   State.counters["readings"] = static_cast<double>(Counter.Readings.load());

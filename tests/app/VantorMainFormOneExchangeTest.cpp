@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 #include <termios.h>
 
@@ -53,6 +54,12 @@ BoardHandler DelayedFor(const BoardCommandSet& Commands, std::string Prefix, std
       Reply->Delay = Delay;
     return Reply;
   };
+}
+
+// How many of the commands Sent start with Prefix ("LS " for captures, "DVM" for readings).
+std::ptrdiff_t Count(const std::vector<std::string>& Sent, std::string_view Prefix)
+{
+  return std::count_if(Sent.begin(), Sent.end(), [Prefix](const std::string& C) { return C.starts_with(Prefix); });
 }
 
 // Runs Action at the first turn of the next wait that lets events run.
@@ -469,10 +476,7 @@ TEST(OneExchangeTest, AStreamingBoardWithTheScopeLoopOnEndsOnDisconnectAndEveryL
   });
   // Once the first reading has ended by itself and the second one collects the stream: a click,
   // queued behind it, and Disconnect.
-  const auto Readings = [&] {
-    const std::vector<std::string> Sent = B.Board.Commands();
-    return std::count_if(Sent.begin(), Sent.end(), [](const std::string& C) { return C.starts_with("LS "); });
-  };
+  const auto Readings = [&] { return Count(B.Board.Commands(), "LS "); };
   QTimer Nested;
   Nested.setInterval(1);
   bool Clicked = false;
@@ -561,7 +565,7 @@ TEST(OneExchangeTest, BothLoopsInPhaseKeepTheVoltmetersRate)
   const auto Readings = std::count(Sent.begin(), Sent.end(), "DVM");
   EXPECT_GE(Readings, DVMTicks - 1);
   EXPECT_LE(Readings, DVMTicks);
-  EXPECT_GE(std::count_if(Sent.begin(), Sent.end(), [](const std::string& C) { return C.starts_with("LS "); }), 2);
+  EXPECT_GE(Count(Sent, "LS "), 2);
   EXPECT_TRUE(B.H.Boxes.empty());
 }
 
@@ -576,9 +580,6 @@ TEST(OneExchangeTest, TwoReadLoopsTakeTurnsWhenOnesReadingsRunToTheirTimeOuts)
     const char* Slow;   // answered late, after more than the other loop's interval
     const char* Silent; // never answered: each of these readings waits its whole time-out
     std::chrono::milliseconds Delay;
-  };
-  const auto Count = [](const std::vector<std::string>& Sent, const char* Prefix) {
-    return std::count_if(Sent.begin(), Sent.end(), [Prefix](const std::string& C) { return C.starts_with(Prefix); });
   };
   for (const TCase& C : {TCase{"scope first, slow captures, voltmeter unanswered", true, "LS ", "DVM", 700ms},
                          TCase{"voltmeter first, slow readings, captures unanswered", false, "DVM", "LS ", 1200ms}}) {

@@ -46,11 +46,16 @@ private:
   std::deque<TExchangeGate::TAction> FPosted;
 };
 
-TEST(ExchangeGateTest, ClicksDuringAnActionRunFromTheLoopInArrivalOrderOnePerPostedCall)
-{
+// A gate posting into a fake loop, and a log the actions write to.
+class ExchangeGateTest : public testing::Test {
+protected:
   TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
+  TExchangeGate Gate{Loop.Post()};
   std::string Log;
+};
+
+TEST_F(ExchangeGateTest, ClicksDuringAnActionRunFromTheLoopInArrivalOrderOnePerPostedCall)
+{
   int Control = 1;
   const bool RanNow = Gate.RunOrQueue([&] {
     Log += "outer ";
@@ -79,11 +84,8 @@ TEST(ExchangeGateTest, ClicksDuringAnActionRunFromTheLoopInArrivalOrderOnePerPos
   EXPECT_TRUE(Gate.Idle());
 }
 
-TEST(ExchangeGateTest, APostedCallThatComesDuringAnActionsWaitLeavesTheQueueToItsEnd)
+TEST_F(ExchangeGateTest, APostedCallThatComesDuringAnActionsWaitLeavesTheQueueToItsEnd)
 {
-  TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
-  std::string Log;
   Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Log += "queued "; });
     Log += "first ";
@@ -99,11 +101,8 @@ TEST(ExchangeGateTest, APostedCallThatComesDuringAnActionsWaitLeavesTheQueueToIt
   EXPECT_EQ(Log, "first disconnect disconnect-end queued ");
 }
 
-TEST(ExchangeGateTest, AnInterruptRunsRightAfterTheActionAheadOfTheQueuedClicks)
+TEST_F(ExchangeGateTest, AnInterruptRunsRightAfterTheActionAheadOfTheQueuedClicks)
 {
-  TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
-  std::string Log;
   std::vector<bool> Interrupting;
   Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Log += "click "; });
@@ -133,11 +132,8 @@ TEST(ExchangeGateTest, AnInterruptRunsRightAfterTheActionAheadOfTheQueuedClicks)
   EXPECT_EQ(Log, "now waiting ");
 }
 
-TEST(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
+TEST_F(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
 {
-  TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
-  std::string Log;
   EXPECT_TRUE(Gate.RunOrDefer(1, [&] {
     Log += "tick1 ";
     EXPECT_FALSE(Gate.RunOrDefer(1, [&] { Log += "tick1-deferred "; }));
@@ -169,11 +165,8 @@ TEST(ExchangeGateTest, ATickDuringAnActionRunsOnceAfterItAndCanBeForgotten)
 
 // Two read loops whose timers fire again only once their handler has returned. Each reading lasts
 // longer than the other loop's interval, so the other loop's tick always comes during it.
-TEST(ExchangeGateTest, TwoLoopsWhoseReadingsOutlastEachOthersIntervalTakeTurns)
+TEST_F(ExchangeGateTest, TwoLoopsWhoseReadingsOutlastEachOthersIntervalTakeTurns)
 {
-  TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
-  std::string Log;
   bool InHandler[2] = {false, false};
   std::function<void(int)> Reading;
   // A timer's handler: it defers through the gate; it cannot fire while it has not returned.
@@ -196,10 +189,8 @@ TEST(ExchangeGateTest, TwoLoopsWhoseReadingsOutlastEachOthersIntervalTakeTurns)
   EXPECT_EQ(Log, "scope dvm scope dvm scope dvm ");
 }
 
-TEST(ExchangeGateTest, DroppedQueueNeverRuns)
+TEST_F(ExchangeGateTest, DroppedQueueNeverRuns)
 {
-  TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
   bool Ran = false;
   Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Ran = true; });
@@ -213,11 +204,8 @@ TEST(ExchangeGateTest, DroppedQueueNeverRuns)
   EXPECT_TRUE(Gate.Idle());
 }
 
-TEST(ExchangeGateTest, AnExceptionReleasesTheMarkAndTheRestStillRunsFromTheLoop)
+TEST_F(ExchangeGateTest, AnExceptionReleasesTheMarkAndTheRestStillRunsFromTheLoop)
 {
-  TFakeLoop Loop;
-  TExchangeGate Gate(Loop.Post());
-  std::string Log;
   EXPECT_THROW(Gate.RunOrQueue([&] {
     Gate.RunOrQueue([&] { Log += "queued "; });
     throw std::runtime_error("handler failed");
@@ -241,25 +229,23 @@ TEST(ExchangeGateTest, AnExceptionReleasesTheMarkAndTheRestStillRunsFromTheLoop)
   EXPECT_EQ(Log, "queued after ");
 }
 
-TEST(ExchangeGateTest, TheBoundaryRunsEveryActionSoTheQueueNeverStalls)
+TEST_F(ExchangeGateTest, TheBoundaryRunsEveryActionSoTheQueueNeverStalls)
 {
-  TFakeLoop Loop;
-  std::string Log;
-  TExchangeGate Gate(Loop.Post(), [&](const TExchangeGate::TAction& Action) {
+  TExchangeGate Guarded(Loop.Post(), [&](const TExchangeGate::TAction& Action) {
     try {
       Action();
     } catch (const std::exception& E) {
       Log += std::string("[") + E.what() + "] ";
     }
   });
-  Gate.RunOrQueue([&] {
-    Gate.RunOrQueue([] { throw std::runtime_error("one"); });
-    Gate.RunOrQueue([&] { Log += "two "; });
+  Guarded.RunOrQueue([&] {
+    Guarded.RunOrQueue([] { throw std::runtime_error("one"); });
+    Guarded.RunOrQueue([&] { Log += "two "; });
     throw std::runtime_error("outer");
   });
   Loop.RunPosted();
   EXPECT_EQ(Log, "[outer] [one] two ");
-  EXPECT_TRUE(Gate.Idle());
+  EXPECT_TRUE(Guarded.Idle());
 }
 
 } // namespace
