@@ -88,7 +88,8 @@ struct BoardCommandSet::State {
   float Vref = 3.29998779296875f;
   uint8_t ADCBits = 12;
   std::array<uint16_t, Pins> Readings{2048};
-  bool ErrorAnswers = false;
+  bool ErrorAnswers = false;          // captures and readings
+  bool VoltmeterErrorAnswers = false; // readings only
   bool StreamOnCapture = false;
 
   // The answer to one command; Mutex held. Stream is set when the answer is the endless stream
@@ -230,7 +231,7 @@ std::string BoardCommandSet::State::Answer(const std::string& Command, bool& Str
       if (std::optional<std::string> Out = LogicScope(*Args, R))
         return *Out;
   } else if (Is({"DVM"})) {
-    if (ErrorAnswers)
+    if (ErrorAnswers || VoltmeterErrorAnswers)
       return Wrap(BadArgument(Command));
     return Voltmeter(R);
   } else if (Is({"COMMANDS"})) {
@@ -289,6 +290,12 @@ void BoardCommandSet::SetErrorAnswers(bool On)
 {
   std::lock_guard Lock(FState->Mutex);
   FState->ErrorAnswers = On;
+}
+
+void BoardCommandSet::SetVoltmeterErrorAnswers(bool On)
+{
+  std::lock_guard Lock(FState->Mutex);
+  FState->VoltmeterErrorAnswers = On;
 }
 
 void BoardCommandSet::SetStreamOnCapture(bool On)

@@ -30,15 +30,19 @@
 // | SET REPEAT, SET NO REPEAT | the repeat flag (acknowledged only: nothing is ever repeated) | {"repeat":true} | REPEAT: ON / REPEAT: OFF |
 // | anything else, a bad argument | | {"error":"unknown command","command":"..."} | ERROR: unknown command ... |
 // | LS ..., DVM while SetErrorAnswers(true) | | {"error":"bad argument","command":"..."} | ERROR: bad argument |
+// | DVM while SetVoltmeterErrorAnswers(true) | | {"error":"bad argument","command":"DVM"} | ERROR: bad argument |
 // | LS ... while SetStreamOnCapture(true) | the board streams | none: the endless stream starts | none: the stream starts |
 //
-// Two refusals for tests of a misbehaving board. SetErrorAnswers(true): every "LS ..." command
+// Refusals for tests of a misbehaving board. SetErrorAnswers(true): every "LS ..." command
 // (whatever its arguments) and "DVM" get the error line of the table instead of a capture or a
 // reading, wrapped as the format wraps errors; in BIN too, as the plain text line
-// "ERROR: bad argument" CR LF. SetStreamOnCapture(true): every "LS ..." command starts the
-// board's endless stream (SimulatedBoard::StartStream) after the answer's delay, in every
-// format, with no capture. With both on, the error answer wins and nothing streams. Silent
-// timing silences both; a Vanish in the timing closes the side instead of streaming.
+// "ERROR: bad argument" CR LF. SetVoltmeterErrorAnswers(true): the same for "DVM" only. The two
+// are separate switches: "DVM" is refused while either is on, "LS ..." only while
+// SetErrorAnswers is, and switching one off leaves the other as it was.
+// SetStreamOnCapture(true): every "LS ..." command starts the board's endless stream
+// (SimulatedBoard::StartStream) after the answer's delay, in every format, with no capture. With
+// a capture both refused and streaming, the error answer wins and nothing streams. Silent timing
+// silences both; a Vanish in the timing closes the side instead of streaming.
 //
 // In BIN, LS and DVM answer in binary (LogicScopeBinReply, DVMBinReply): the capture's samples
 // come from SetScopeSamples (a 14-bit counter by default, so pin i toggles every 2^(i-1)
@@ -80,6 +84,8 @@ public:
   void SetTiming(const BoardTiming& Timing);
   // "LS ..." and "DVM" are answered with "bad argument" while On (see the table above).
   void SetErrorAnswers(bool On);
+  // "DVM" alone is answered with "bad argument" while On, whatever SetErrorAnswers says.
+  void SetVoltmeterErrorAnswers(bool On);
   // "LS ..." starts the endless stream instead of a capture while On (see the table above).
   void SetStreamOnCapture(bool On);
   void SetFormat(int32_t Format); // 0 JSON, 1 BIN, 2 XTERM, 3 ANSI
