@@ -24,8 +24,9 @@
 // the window's exchange gate (board/ExchangeGate.h), and SendCommand refuses to run outside it
 // (it throws std::logic_error, a programming error shown by the boundary's box):
 // - a click through GuardedClick (GuardedClickAfterStartup for those ignored until the start-up
-//   tick has ended): during a running handler, or while others wait, it is queued and runs, in
-//   arrival order, from the event loop once that handler has returned;
+//   tick has ended): its handler reads the controls at the click and returns the work to do with
+//   those values; during a running handler, or while others wait, that work is queued and runs,
+//   in arrival order, from the event loop once that handler has returned;
 // - Disconnect through GuardedInterrupt: during a running handler it ends the running wait at
 //   its next turn (that exchange's reply is empty, and any further exchange the handler asks for
 //   returns at once without writing), then runs once the handler has returned, ahead of the queued
@@ -164,18 +165,18 @@ public:
   void spdbtnCommandMenuClick(QObject* Sender);
   void spdbtnFreqMenuClick(QObject* Sender);
   // exchange
-  void btnSendManualCommandClick(QObject* Sender);
+  TExchangeGate::TAction btnSendManualCommandClick(QObject* Sender);
   // connection
   void cmbCOMPortDropDown(QObject* Sender);
-  void btnConnectClick(QObject* Sender);
+  TExchangeGate::TAction btnConnectClick(QObject* Sender);
   void btnDisconnectClick(QObject* Sender);
   void btnFlushInputBufferClick(QObject* Sender);
   // logic scope
-  void btnReadLogicScopeClick(QObject* Sender);
+  TExchangeGate::TAction btnReadLogicScopeClick(QObject* Sender);
   void chkReadLogicScopeInLoopClick(QObject* Sender);
   void tmrReadScopeTimer(QObject* Sender);
   // voltmeter
-  void btnReadDVMClick(QObject* Sender);
+  TExchangeGate::TAction btnReadDVMClick(QObject* Sender);
   void chkReadDVMInLoopClick(QObject* Sender);
   void tmrReadDVMTimer(QObject* Sender);
   // The voltage table's cell texts; called while the table paints, so it lets no exception out
@@ -183,15 +184,15 @@ public:
   void vstDVMGetText(TBaseVirtualTree* Sender, PVirtualNode Node, TColumnIndex Column, TVSTTextType TextType,
                      std::string& CellText);
   // reply format and sample count
-  void btnSetResponseFormatToBINClick(QObject* Sender);
-  void btnSetResponseFormatToJSONClick(QObject* Sender);
+  TExchangeGate::TAction btnSetResponseFormatToBINClick(QObject* Sender);
+  TExchangeGate::TAction btnSetResponseFormatToJSONClick(QObject* Sender);
   void trbSampleCountChange(QObject* Sender);
   void rdgrpResponseFormatClick(QObject* Sender);
   // LEDs
-  void bitbtnSetLED_YELLOWClick(QObject* Sender);
-  void bitbtnSetLED_ORANGEClick(QObject* Sender);
-  void bitbtnSetLED_GREENClick(QObject* Sender);
-  void bitbtnSetLED_REDClick(QObject* Sender);
+  TExchangeGate::TAction bitbtnSetLED_YELLOWClick(QObject* Sender);
+  TExchangeGate::TAction bitbtnSetLED_ORANGEClick(QObject* Sender);
+  TExchangeGate::TAction bitbtnSetLED_GREENClick(QObject* Sender);
+  TExchangeGate::TAction bitbtnSetLED_REDClick(QObject* Sender);
 
   // --- test seams (tests only; the program never calls these)
   // Where the settings file lives: "" (the default) is the executable's directory. Returns the
@@ -289,6 +290,8 @@ private:
   // --- connection
   void RefreshCOMPortList();
   std::string GetSelectedCOMPort();
+  // Opens PortName (the port selected at the click) and shakes hands with the board.
+  void ConnectCOMPort(const std::string& PortName);
   void AfterConnect();
   void ReadAllAvailable(int32_t Handle, std::string& Data);
   void DisconnectCOMPort();
@@ -296,7 +299,9 @@ private:
   void ResetStatusMsg();
 
   // --- logic scope
-  void DoReadLogicScope();
+  // One capture with the frequency text and sample count given (a click's, or a tick's as the
+  // controls stand when it runs).
+  void DoReadLogicScope(const std::string& Freq, int32_t SampleCount);
   void SendLogicScopeCommand(const std::string& Freq, int32_t SampleCount, std::string& Reply);
   // The sample period in nanoseconds that the frequency text Freq names.
   long double GetSamplePeriodNs(const std::string& Freq) const;
@@ -311,6 +316,8 @@ private:
   void AddDecoderLines(const std::vector<TLogLine>& Lines);
 
   // --- voltmeter
+  // One reading, with the button disabled while it runs.
+  void DoReadDVM();
   void SendDVMCommand(std::string& Reply);
   void DecodeDVMReply(const std::string& Reply);
 
@@ -321,8 +328,9 @@ private:
 
   // --- LEDs
   bool SendLEDCommand(const std::string& Colour, uint8_t PinNumber);
-  // One LED button: sends Box's pin for Colour and shows its item in Info once sent.
-  void SetLEDFromBox(const std::string& Colour, TComboBox* Box, TLabel* Info);
+  // One LED button's click: takes Box's pin and its item now; the work sends that pin for Colour
+  // and shows the item in Info once sent.
+  TExchangeGate::TAction SetLEDFromBox(const std::string& Colour, TComboBox* Box, TLabel* Info);
   void ResetLEDInfoLabels();
 
   // --- the exception boundary
@@ -355,18 +363,21 @@ private:
         RunGuarded([&] { (this->*Handler)(Sender); });
     };
   }
-  // A click on a control whose handler can touch the port: through the exchange gate, queued
-  // while another handler runs.
-  auto GuardedClick(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  // A click on a control whose handler can touch the port. Its handler runs at the click and
+  // reads the controls it needs then; it returns the work to do with those values (empty when
+  // there is none), which goes through the exchange gate and may wait in its queue. So a queued
+  // click does what the user saw when clicking, however the controls change while it waits.
+  using TClickHandler = TExchangeGate::TAction (TfrmVantorMain::*)(QObject*);
+  auto GuardedClick(TClickHandler Handler, QObject* Sender)
   {
-    return [this, Handler, Sender](auto&&...) { RunClick([this, Handler, Sender] { (this->*Handler)(Sender); }); };
+    return [this, Handler, Sender](auto&&...) { RunClick(Handler, Sender); };
   }
   // The same for a click that must wait for the end of the start-up tick: earlier it is ignored.
-  auto GuardedClickAfterStartup(void (TfrmVantorMain::*Handler)(QObject*), QObject* Sender)
+  auto GuardedClickAfterStartup(TClickHandler Handler, QObject* Sender)
   {
     return [this, Handler, Sender](auto&&...) {
       if (FStartupTickDone)
-        RunClick([this, Handler, Sender] { (this->*Handler)(Sender); });
+        RunClick(Handler, Sender);
     };
   }
   // A click that ends the running wait and runs next (Disconnect).
@@ -385,7 +396,7 @@ private:
   // The keys of the two read loops' deferred ticks.
   static constexpr TExchangeGate::TKey ScopeTickKey = 1;
   static constexpr TExchangeGate::TKey DVMTickKey = 2;
-  void RunClick(TExchangeGate::TAction Action) noexcept;
+  void RunClick(TClickHandler Handler, QObject* Sender) noexcept;
   void RunInterrupt(TExchangeGate::TAction Action) noexcept;
   void RunTick(TExchangeGate::TKey Key, TExchangeGate::TAction Action) noexcept;
   // Runs Call from the event loop, once, unless the window is gone by then; then the settings

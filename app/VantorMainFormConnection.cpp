@@ -68,9 +68,18 @@ void TfrmVantorMain::cmbCOMPortDropDown(QObject* /*Sender*/) { RefreshCOMPortLis
 
 std::string TfrmVantorMain::GetSelectedCOMPort() { return cmbCOMPort->Item(cmbCOMPort->ItemIndex()); }
 
-void TfrmVantorMain::btnConnectClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::btnConnectClick(QObject* /*Sender*/)
 {
-  FCOMPortName = GetSelectedCOMPort();
+  return [this, PortName = GetSelectedCOMPort()] { ConnectCOMPort(PortName); };
+}
+
+void TfrmVantorMain::ConnectCOMPort(const std::string& PortName)
+{
+  // Only a Connect clicked while the port was closed can find it open: one queued behind another.
+  // The button is off while connected, and the open port must not be lost to a second one.
+  if (COMIsHandleOpen(FCOMPortHandle))
+    return;
+  FCOMPortName = PortName;
   if (FCOMPortName.empty()) {
     ShowStatusMsg("No COM is selected.", "");
     return;

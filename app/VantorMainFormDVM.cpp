@@ -13,7 +13,12 @@
 #include "platform/Timer.h"
 #include "serial/SimpleCOM.h"
 
-void TfrmVantorMain::btnReadDVMClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::btnReadDVMClick(QObject* /*Sender*/)
+{
+  return [this] { DoReadDVM(); };
+}
+
+void TfrmVantorMain::DoReadDVM()
 {
   std::string Reply;
   btnReadDVM->setEnabled(false);
@@ -53,9 +58,9 @@ void TfrmVantorMain::tmrReadDVMTimer(QObject* /*Sender*/)
 {
   if (!COMIsHandleOpen(FCOMPortHandle))
     chkReadDVMInLoop->setChecked(false);
-  // The button's click, whatever its state: with the port closed it reaches the port test, so the
+  // The button's work, whatever its state: with the port closed it reaches the port test, so the
   // loop ends with one message box (after any handler that ran when the tick came).
-  btnReadDVMClick(btnReadDVM);
+  DoReadDVM();
 }
 
 void TfrmVantorMain::DecodeDVMReply(const std::string& Reply)

@@ -20,11 +20,15 @@
 #include "platform/MessageBox.h"
 #include "serial/SimpleCOM.h"
 
-void TfrmVantorMain::RunClick(TExchangeGate::TAction Action) noexcept
+void TfrmVantorMain::RunClick(TClickHandler Handler, QObject* Sender) noexcept
 {
   if (FClosing)
     return;
-  RunGuarded([&] { FExchangeGate.RunOrQueue(std::move(Action)); });
+  RunGuarded([&] {
+    // The handler takes the controls' values now; its work may wait in the queue.
+    if (TExchangeGate::TAction Work = (this->*Handler)(Sender))
+      FExchangeGate.RunOrQueue(std::move(Work));
+  });
   SaveSettingsWhenIdle();
 }
 
@@ -132,7 +136,10 @@ void TfrmVantorMain::SendGetProductCommand()
   AddToLog(Reply);
 }
 
-void TfrmVantorMain::btnSendManualCommandClick(QObject* /*Sender*/) { SendManualCommand(lbeManualCommands->Text()); }
+TExchangeGate::TAction TfrmVantorMain::btnSendManualCommandClick(QObject* /*Sender*/)
+{
+  return [this, Cmd = lbeManualCommands->Text()] { SendManualCommand(Cmd); };
+}
 
 void TfrmVantorMain::SendManualCommand(const std::string& Cmd)
 {

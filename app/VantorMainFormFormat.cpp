@@ -8,16 +8,20 @@
 #include "board/BoardCommands.h"
 #include "platform/Label.h"
 
-void TfrmVantorMain::btnSetResponseFormatToBINClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::btnSetResponseFormatToBINClick(QObject* /*Sender*/)
 {
-  SendSetOutputCommand("BIN");
-  UpdateResponseFormatControls();
+  return [this] {
+    SendSetOutputCommand("BIN");
+    UpdateResponseFormatControls();
+  };
 }
 
-void TfrmVantorMain::btnSetResponseFormatToJSONClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::btnSetResponseFormatToJSONClick(QObject* /*Sender*/)
 {
-  SendSetOutputCommand("JSON");
-  UpdateResponseFormatControls();
+  return [this] {
+    SendSetOutputCommand("JSON");
+    UpdateResponseFormatControls();
+  };
 }
 
 void TfrmVantorMain::SendSetOutputCommand(const std::string& OutputFormat)

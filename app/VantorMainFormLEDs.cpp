@@ -20,30 +20,35 @@ bool PinOf(const TComboBox& Box, uint8_t& PinNumber)
 
 } // namespace
 
-void TfrmVantorMain::bitbtnSetLED_YELLOWClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::bitbtnSetLED_YELLOWClick(QObject* /*Sender*/)
 {
-  SetLEDFromBox("YELLOW", cmbYellowLED, lblYellowLEDInfo);
+  return SetLEDFromBox("YELLOW", cmbYellowLED, lblYellowLEDInfo);
 }
 
-void TfrmVantorMain::bitbtnSetLED_ORANGEClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::bitbtnSetLED_ORANGEClick(QObject* /*Sender*/)
 {
-  SetLEDFromBox("ORANGE", cmbOrangeLED, lblOrangeLEDInfo);
+  return SetLEDFromBox("ORANGE", cmbOrangeLED, lblOrangeLEDInfo);
 }
 
-void TfrmVantorMain::bitbtnSetLED_GREENClick(QObject* /*Sender*/)
+TExchangeGate::TAction TfrmVantorMain::bitbtnSetLED_GREENClick(QObject* /*Sender*/)
 {
-  SetLEDFromBox("GREEN", cmbGreenLED, lblGreenLEDInfo);
+  return SetLEDFromBox("GREEN", cmbGreenLED, lblGreenLEDInfo);
 }
 
-void TfrmVantorMain::bitbtnSetLED_REDClick(QObject* /*Sender*/) { SetLEDFromBox("RED", cmbRedLED, lblRedLEDInfo); }
+TExchangeGate::TAction TfrmVantorMain::bitbtnSetLED_REDClick(QObject* /*Sender*/)
+{
+  return SetLEDFromBox("RED", cmbRedLED, lblRedLEDInfo);
+}
 
-void TfrmVantorMain::SetLEDFromBox(const std::string& Colour, TComboBox* Box, TLabel* Info)
+TExchangeGate::TAction TfrmVantorMain::SetLEDFromBox(const std::string& Colour, TComboBox* Box, TLabel* Info)
 {
   uint8_t PinNumber = 0;
   if (!PinOf(*Box, PinNumber))
-    return;
-  if (SendLEDCommand(Colour, PinNumber))
-    Info->SetCaption(Box->Item(PinNumber));
+    return {};
+  return [this, Colour, PinNumber, Item = Box->Item(PinNumber), Info] {
+    if (SendLEDCommand(Colour, PinNumber))
+      Info->SetCaption(Item);
+  };
 }
 
 bool TfrmVantorMain::SendLEDCommand(const std::string& Colour, uint8_t PinNumber)

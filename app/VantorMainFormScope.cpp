@@ -39,19 +39,22 @@ void ReplacePinEvents(TSignal& Signal, const TPinEvents& Pin)
 
 } // namespace
 
-void TfrmVantorMain::btnReadLogicScopeClick(QObject* /*Sender*/) { DoReadLogicScope(); }
-
-void TfrmVantorMain::DoReadLogicScope()
+TExchangeGate::TAction TfrmVantorMain::btnReadLogicScopeClick(QObject* /*Sender*/)
 {
-  // The text is read once: the command carries it and the capture's period follows from it,
-  // even when the field is edited while the reply is awaited.
-  const std::string Freq = lbeLSFreq->Text();
+  return
+      [this, Freq = lbeLSFreq->Text(), SampleCount = trbSampleCount->value()] { DoReadLogicScope(Freq, SampleCount); };
+}
+
+void TfrmVantorMain::DoReadLogicScope(const std::string& Freq, int32_t SampleCount)
+{
+  // The command carries Freq and the capture's period follows from it, even when the field is
+  // edited while the reply is awaited.
   std::string Reply;
   btnReadLogicScope->setEnabled(false);
   {
     // Enabled again however the exchange ends, also when the button was disabled before.
     const TScopeGuard EnableAgain([this] { btnReadLogicScope->setEnabled(true); });
-    SendLogicScopeCommand(Freq, trbSampleCount->value(), Reply);
+    SendLogicScopeCommand(Freq, SampleCount, Reply);
   }
   if (FResponseFormat == rfBIN)
     DecodeLogicScopeReply(Reply, Freq);
@@ -106,7 +109,8 @@ void TfrmVantorMain::tmrReadScopeTimer(QObject* /*Sender*/)
     return;
   FScopeTimerIdle = false;
   const TScopeGuard IdleAgain([this] { FScopeTimerIdle = true; });
-  DoReadLogicScope();
+  // A tick is no click: it reads the controls as they stand when it runs.
+  DoReadLogicScope(lbeLSFreq->Text(), trbSampleCount->value());
 }
 
 long double TfrmVantorMain::GetSamplePeriodNs(const std::string& Freq) const { return ::GetSamplePeriodNs(Freq); }

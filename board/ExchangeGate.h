@@ -4,8 +4,8 @@
 // answers told apart only by time, so no second exchange may start then. The window runs every
 // handler that touches the port through one gate:
 // - clicks (Send, LEDs, format buttons, read buttons, Connect) through RunOrQueue: during a
-//   running handler, or while others wait, they are queued and run in arrival order, so a queued
-//   click reads the controls as they stand when it runs;
+//   running handler, or while others wait, they are queued and run in arrival order (the window
+//   hands over a click's work with the values of the controls taken at the click);
 // - Disconnect through Interrupt: during a running handler it goes to the head of the queue and
 //   Interrupting() is true until it starts, which the running exchange reads as "end the wait
 //   now" (the window's Cancelled hook); it then runs first, the queued clicks after it;

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 
 #include "board/BoardCommands.h"
@@ -27,6 +28,7 @@
 #include "platform/LabeledEdit.h"
 #include "platform/Timer.h"
 #include "tests/app/BoardWindowHarness.h"
+#include "waveforms/WaveformsEditorFrame.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ private:
   bool FFired = false;
 };
 
-TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControlsThen)
+TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderWithTheControlsAsTheyStoodAtTheClick)
 {
   TBoardWindowHarness B;
   TfrmVantorMain& F = B.F();
@@ -97,33 +99,94 @@ TEST(OneExchangeTest, ClicksDuringAWaitRunAfterItInArrivalOrderReadingTheControl
   DuringTheNextWait(F, [&] {
     TExchangeGate& Gate = TAccess::ExchangeGate(F);
     Waiting = Gate.Busy();
-    F.lbeManualCommands->SetText("SECOND;");
-    F.btnSendManualCommand->click();
-    Queued.push_back(Gate.QueuedCount());
+    for (const char* Text : {"SECOND;", "THIRD;"}) {
+      F.lbeManualCommands->SetText(Text);
+      F.btnSendManualCommand->click();
+      Queued.push_back(Gate.QueuedCount());
+    }
     F.cmbYellowLED->SetItemIndex(2);
     F.bitbtnSetLED_YELLOW->click();
     Queued.push_back(Gate.QueuedCount());
     F.btnSetResponseFormatToBIN->click();
     Queued.push_back(Gate.QueuedCount());
-    // The queued handlers read the controls as they stand when they run.
-    F.lbeManualCommands->SetText("THIRD;");
+    // Edited again before any of them runs: each keeps what it took at its click.
+    F.lbeManualCommands->SetText("FOURTH;");
     F.cmbYellowLED->SetItemIndex(5);
   });
   F.lbeManualCommands->SetText("FIRST;");
   F.btnSendManualCommand->click();
   // The click's handler returned after its own exchange; the queued ones run from the loop.
-  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 3u);
+  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 4u);
   ASSERT_TRUE(B.H.WaitUntilIdle());
 
   EXPECT_TRUE(Waiting);
-  EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2, 3}));
-  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 0u);
+  EXPECT_EQ(Queued, (std::vector<std::size_t>{1, 2, 3, 4}));
   // The format exchange can end on the LED's queued answer before the board has read it.
-  ASSERT_TRUE(B.Board.WaitForCommands(5));
+  ASSERT_TRUE(B.Board.WaitForCommands(6));
   EXPECT_EQ(B.Board.Commands(),
-            (std::vector<std::string>{"GET PRODUCT", "FIRST", "THIRD", "LED YELLOW=5", "SET OUTPUT BIN"}));
-  EXPECT_EQ(F.lblYellowLEDInfo->Caption(), "Pin5:  MISO");
+            (std::vector<std::string>{"GET PRODUCT", "FIRST", "SECOND", "THIRD", "LED YELLOW=2", "SET OUTPUT BIN"}));
+  EXPECT_EQ(F.lblYellowLEDInfo->Caption(), "Pin2:  RST");
   EXPECT_EQ(F.lblResponseFormat->Caption(), "Response Format: BIN");
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(OneExchangeTest, AQueuedReadScopeSendsAndDecodesWithTheFrequencyAndCountOfItsClick)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectInBIN());
+  B.Board.SetHandler(SilentFor(B.Commands, {"FIRST"}));
+  DuringTheNextWait(F, [&] {
+    F.lbeLSFreq->SetText("10K");
+    F.trbSampleCount->setValue(20);
+    F.btnReadLogicScope->click();
+    F.lbeLSFreq->SetText("4M");
+    F.trbSampleCount->setValue(50);
+  });
+  F.lbeManualCommands->SetText("FIRST;");
+  F.btnSendManualCommand->click();
+  ASSERT_TRUE(B.H.WaitUntilIdle());
+
+  const std::vector<std::string> Sent = B.Board.Commands();
+  ASSERT_EQ(Count(Sent, "LS "), 1);
+  EXPECT_EQ(Sent.back(), "LS FREQ=10K NUMSMP=20");
+  // The capture's period follows the click's text too: 10 kHz, not 4 MHz.
+  EXPECT_EQ(B.H.Frame().FSamplePeriodNs, 100000.0L);
+  // 20 samples of the counter: pin 1 toggles at every one of them.
+  ASSERT_FALSE(PinSignals.empty());
+  EXPECT_EQ(PinSignals[0]->Events.size(), 20u);
+  EXPECT_EQ(F.lbeLSFreq->Text(), "4M");
+  EXPECT_TRUE(B.H.Boxes.empty());
+}
+
+TEST(OneExchangeTest, AQueuedConnectOpensThePortSelectedAtItsClickAndASecondOneLeavesThatPortOpen)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  const std::string Board = B.Board.SlaveName();
+  const std::string Absent = "ttyUSB-vantor-absent";
+  B.H.Ports = {Board, Absent};
+  TAccess::RefreshCOMPortList(F);
+  TComboBox& Ports = *F.cmbCOMPort;
+  // While a handler runs, the user picks the board and clicks Connect, then picks a port that
+  // does not exist and clicks Connect again.
+  TAccess::ExchangeGate(F).RunOrQueue([&] {
+    Ports.SetItemIndex(Ports.IndexOfText(Board));
+    F.btnConnect->click();
+    Ports.SetItemIndex(Ports.IndexOfText(Absent));
+    F.btnConnect->click();
+  });
+  EXPECT_EQ(TAccess::ExchangeGate(F).QueuedCount(), 2u);
+  ASSERT_TRUE(B.H.WaitUntilIdle());
+
+  EXPECT_TRUE(TAccess::CheckCOMPortOpen(F));
+  EXPECT_EQ(TAccess::COMPortName(F), Board);
+  EXPECT_EQ(F.lblCOMStatus->Caption(), "Status: Connected");
+  EXPECT_EQ(F.lblStatusMsg->Caption(), "Msg");
+  // One handshake only.
+  ASSERT_TRUE(B.Board.WaitForCommands(1));
+  QTest::qWait(200);
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT"}));
   EXPECT_TRUE(B.H.Boxes.empty());
 }
 
@@ -254,6 +317,8 @@ TEST(OneExchangeTest, TheSendRoutineRefusesToRunOutsideTheGate)
   }
   // Through the gate, as a handler sends, it runs; only that command reaches the board.
   EXPECT_TRUE(TAccess::SendCommand(F, "INSIDE;", 700, 5000, Reply));
+  // The board records a command once it has read it, which a busy machine may put off.
+  ASSERT_TRUE(B.Board.WaitForCommands(2));
   EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "INSIDE"}));
 }
 
@@ -334,6 +399,43 @@ TEST(OneExchangeTest, ClosingDuringAWaitEndsItDropsTheQueueAndSavesWhatItsHandle
   // Clicks after the close do nothing.
   F.btnDisconnect->click();
   EXPECT_TRUE(TAccess::CheckCOMPortOpen(F));
+}
+
+TEST(OneExchangeTest, ClosingDuringAQueuedClicksWaitSavesTheSettingsAfterIt)
+{
+  TBoardWindowHarness B;
+  TfrmVantorMain& F = B.F();
+  ASSERT_TRUE(B.ConnectAndSettle());
+  B.Board.SetHandler(SilentFor(B.Commands, {"FIRST", "SECOND"}));
+  const std::string Settings = TAccess::SettingsFileName(F);
+  TExchangeGate& Gate = TAccess::ExchangeGate(F);
+  DuringTheNextWait(F, [&] {
+    F.lbeManualCommands->SetText("SECOND;");
+    F.btnSendManualCommand->click();
+  });
+  F.lbeManualCommands->SetText("FIRST;");
+  F.btnSendManualCommand->click();
+  ASSERT_EQ(Gate.QueuedCount(), 1u);
+  // Once the queued Send waits (it started from a call posted to the event loop), the user
+  // edits a setting and closes the window.
+  bool SavedDuringTheWait = true;
+  QTimer Closer;
+  QObject::connect(&Closer, &QTimer::timeout, [&] {
+    if (!Gate.Busy())
+      return;
+    Closer.stop();
+    F.lbeLSFreq->SetText("123K");
+    F.close();
+    SavedDuringTheWait = FileText(Settings) != "";
+  });
+  Closer.start(0);
+  ASSERT_TRUE(B.H.WaitUntilIdle());
+
+  EXPECT_FALSE(F.isVisible());
+  EXPECT_FALSE(SavedDuringTheWait);
+  ASSERT_TRUE(B.Board.WaitForCommands(3));
+  EXPECT_EQ(B.Board.Commands(), (std::vector<std::string>{"GET PRODUCT", "FIRST", "SECOND"}));
+  EXPECT_NE(FileText(Settings).find("LSFreq=123K\n"), std::string::npos) << FileText(Settings);
 }
 
 TEST(OneExchangeTest, ClosingEndsEvenALongWaitAtItsNextTurn)

@@ -56,19 +56,17 @@ protected:
 
 TEST_F(ExchangeGateTest, ClicksDuringAnActionRunFromTheLoopInArrivalOrderOnePerPostedCall)
 {
-  int Control = 1;
   const bool RanNow = Gate.RunOrQueue([&] {
     Log += "outer ";
     EXPECT_TRUE(Gate.Busy());
     // Clicks arriving while the outer action waits.
-    EXPECT_FALSE(Gate.RunOrQueue([&] { Log += "first(" + std::to_string(Control) + ") "; }));
+    EXPECT_FALSE(Gate.RunOrQueue([&] { Log += "first "; }));
     EXPECT_FALSE(Gate.RunOrQueue([&] {
       Log += "second ";
       // A click during a queued action joins the queue behind it.
       Gate.RunOrQueue([&] { Log += "third "; });
     }));
     EXPECT_EQ(Gate.QueuedCount(), 2u);
-    Control = 2; // the queued click reads the controls as they stand when it runs
     Log += "outer-end ";
   });
   EXPECT_TRUE(RanNow);
@@ -80,7 +78,7 @@ TEST_F(ExchangeGateTest, ClicksDuringAnActionRunFromTheLoopInArrivalOrderOnePerP
   EXPECT_FALSE(Gate.RunOrQueue([&] { Log += "fourth "; }));
   EXPECT_EQ(Loop.Pending(), 1u);
   EXPECT_EQ(Loop.RunPosted(), 4);
-  EXPECT_EQ(Log, "outer outer-end first(2) second fourth third ");
+  EXPECT_EQ(Log, "outer outer-end first second fourth third ");
   EXPECT_TRUE(Gate.Idle());
 }
 
